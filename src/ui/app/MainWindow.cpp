@@ -8,6 +8,7 @@
 #include "core/maintenance/Compact.h"
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
+#include "ui/app/AreaCommands.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/Navigation.h"
 #include "ui/app/OperatorsWindow.h"
@@ -165,6 +166,7 @@ void MainWindow::buildCommands() {
         if (!startDesktopCalculator()) openChildWindow(this, new CalculatorWindow, false);
     });
     set("quickStart", [this] { showQuickStart(); });
+    installAreaCommands(*this);
 }
 
 MainWindow::Command& MainWindow::command(const QString& id) {
