@@ -16,6 +16,14 @@ int DatasetSource::rowCount() const {
 int DatasetSource::columnIndex(const QString& name) const {
     return ds_->isOpen() ? ds_->columnIndex(name) : -1;
 }
+
+int DatasetSource::columnCount() const {
+    return ds_->isOpen() ? ds_->columnCount() : 0;
+}
+
+QString DatasetSource::columnName(int col) const {
+    return ds_->isOpen() && col >= 0 && col < ds_->columnCount() ? ds_->columnName(col) : QString();
+}
 DataSource::Kind DatasetSource::kind(int col) const {
     switch (ds_->columnType(col)) {
     case Dataset::Type::Integer:

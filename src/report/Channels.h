@@ -23,6 +23,9 @@ public:
     virtual ~DataSource() = default;
     virtual int rowCount() const = 0;
     virtual int columnIndex(const QString& name) const = 0; // case-insensitive, -1 when absent
+    // The columns, for the designer's field list.
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int col) const = 0;
     virtual Kind kind(int col) const = 0;
     virtual bool isNull(int row, int col) const = 0;
     virtual double real(int row, int col) const = 0;
@@ -40,6 +43,8 @@ public:
     explicit DatasetSource(std::shared_ptr<const Dataset> ds);
     int rowCount() const override;
     int columnIndex(const QString& name) const override;
+    int columnCount() const override;
+    QString columnName(int col) const override;
     Kind kind(int col) const override;
     bool isNull(int row, int col) const override;
     double real(int row, int col) const override;
@@ -59,6 +64,8 @@ public:
     void addRow(std::vector<QVariant> row) { rows_.push_back(std::move(row)); }
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnIndex(const QString& name) const override;
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    QString columnName(int col) const override { return columns_.value(col); }
     Kind kind(int col) const override;
     bool isNull(int row, int col) const override;
     double real(int row, int col) const override;

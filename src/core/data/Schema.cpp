@@ -5,6 +5,7 @@
 #include "core/session/Password.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace gz {
 
@@ -79,14 +80,18 @@ const RawTable kTables[] = {
     {"provider", "intno t10;name t40"},
     {"package", "intno t10;name t40"},
     {"config",
-     "ID a;priceformat t16;qtyformat t16;amountformat t16;weightformat t16;qtypformat t16;dateformat t20;"
-     "dateeditmask t16;dateseparator t1;prechar t5;djbl f;bcszbj t1;autobj b;remark m;imename t26;picpath "
-     "t50;"
-     "picfilename t150;toppath t100;remark1 m;remark2 m;laterate f;startbj b;flashbj b+"},
+     "ID a;priceformat t16 单价格式;qtyformat t16 数量格式;amountformat t16 金额格式;weightformat t16 "
+     "重量格式;"
+     "qtypformat t16 体积格式;dateformat t20 日期格式;dateeditmask t16;dateseparator t1;prechar t5;djbl f "
+     "加班班价倍数;"
+     "bcszbj t1;autobj b;remark m 备注;imename t26;picpath t50;picfilename t150;toppath t100;remark1 m 备注1;"
+     "remark2 m 备注2;laterate f;startbj b;flashbj b+"},
     {"company",
-     "doc m;name t100;addr t100;je1 f;je2 f;name1 t100;addr1 t100;tel1 t16;tel2 t16;tel3 t16;fax t16;"
-     "postcode t6;email t50;url t50;pic x"},
-    {"dateconfig", "id a;ksdate d;jsdate d;bz b"},
+     "doc m;name t100 公司中文名称;addr t100 公司中文地址;je1 f;je2 f;name1 t100 公司英文名称;addr1 t100 "
+     "公司英文地址;"
+     "tel1 t16 电话1;tel2 t16 电话2;tel3 t16 电话3;fax t16 传真;postcode t6 邮政编码;email t50 电子邮箱;"
+     "url t50 公司网址;pic x 公司标志"},
+    {"dateconfig", "id a;ksdate d 日期从;jsdate d 日期到;bz b"},
     {"nextno", "tablename t12;intno t12;fieldx1 t10;fieldx2 t10;fieldx3 t10;fieldx4 t10;fieldx5 t10"},
     {"opcrl", "bh t3 编号;xm t10 用户名;pw t12 密码;rh t12 权限;permit4 b;permit5 b;permit6 b"},
     {"oprhto", "opno t10;tablename t20;r i;z i;w i"},
@@ -347,6 +352,33 @@ SchemaReport checkSchema(Database& db) {
             if (!have.contains(c.name.toLower())) r.missingColumns << t.name + u'.' + c.name;
     }
     return r;
+}
+
+QStringList columnLabels(const QStringList& columns) {
+    // Tables ranked by how many of the columns they hold: a result of "SELECT * FROM gzbtotal"
+    // takes the payroll's labels, not those of a document line that shares a few names.
+    std::vector<std::pair<int, const TableDef*>> ranked;
+    for (const TableDef& t : schemaTables()) {
+        int shared = 0;
+        for (const QString& c : columns)
+            if (t.column(c)) ++shared;
+        if (shared > 0) ranked.emplace_back(shared, &t);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList labels;
+    for (const QString& c : columns) {
+        QString label;
+        for (const auto& [shared, t] : ranked) {
+            const ColumnDef* def = t->column(c);
+            if (def && !def->label.isEmpty()) {
+                label = def->label;
+                break;
+            }
+        }
+        labels << label;
+    }
+    return labels;
 }
 
 } // namespace gz

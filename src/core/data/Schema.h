@@ -30,6 +30,9 @@ struct TableDef {
 
 const std::vector<TableDef>& schemaTables();
 const TableDef* findTable(const QString& name); // case-insensitive; nullptr when not ours
+// Display labels of a result's columns (the report designer's field list): each column takes the
+// label of the table that shares the most columns with the result and labels it; empty when none.
+QStringList columnLabels(const QStringList& columns);
 
 // The three document kinds' header and line tables, and the tables that draw internal numbers.
 bool isHeaderTable(const QString& name);

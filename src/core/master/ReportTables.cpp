@@ -1,0 +1,18 @@
+#include "core/master/ReportTables.h"
+
+#include "core/data/Dataset.h"
+
+namespace gz {
+
+StandingTables openStandingTables(Database& db) {
+    StandingTables t;
+    t.company = std::make_shared<Dataset>();
+    t.company->open(db, QStringLiteral("SELECT * FROM company"));
+    t.options = std::make_shared<Dataset>();
+    t.options->open(db, QStringLiteral("SELECT * FROM config"));
+    t.period = std::make_shared<Dataset>();
+    t.period->open(db, QStringLiteral("SELECT * FROM dateconfig ORDER BY id LIMIT 1"));
+    return t;
+}
+
+} // namespace gz
