@@ -1,10 +1,13 @@
 // pkvgzgl: the wage system's desktop program.
 //
 //   pkvgzgl [--home DIR] [--today yyyy-MM-dd]
+//   pkvgzgl [--home DIR] --design FILE
 //
 // --home names the program folder (default: gz::ProgramFolder::defaultRoot()); --today sets the
 // date the program works with (for tests and demonstrations). --exit-at-login prints
 // "login-shown" when the login window appears and ends there (start-up measurements).
+// --design opens the report designer on a template file instead of the program (a bare file
+// name that is not in the current folder means the one in report/).
 
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
@@ -17,10 +20,12 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/common/Windows.h"
+#include "ui/designer/DesignerWindow.h"
 
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLockFile>
@@ -43,7 +48,9 @@ int main(int argc, char** argv) {
                                    QStringLiteral("end when the login shows"));
     today.setFlags(QCommandLineOption::HiddenFromHelp);
     exitAtLogin.setFlags(QCommandLineOption::HiddenFromHelp);
-    args.addOptions({home, today, exitAtLogin});
+    QCommandLineOption design(QStringLiteral("design"), QStringLiteral("design a report template"),
+                              QStringLiteral("FILE"));
+    args.addOptions({home, today, exitAtLogin, design});
     args.addHelpOption();
     args.process(app);
 
@@ -74,6 +81,20 @@ int main(int argc, char** argv) {
         gz::ui::prompter().message(nullptr, QStringLiteral("该程序正在运行!"), gz::ui::Prompter::Icon::Error,
                                    QStringLiteral("朔禾软件"));
         return 1;
+    }
+
+    if (args.isSet(design)) {
+        QString file = args.value(design);
+        if (QFileInfo(file).isRelative() && !file.contains(u'/') && !QFileInfo::exists(file))
+            file = gz::report::templatePath(folder, file);
+        return gz::ui::guarded(nullptr,
+                               [&] {
+                                   gz::OpenResult data = gz::openDataFile(folder, day);
+                                   gz::report::installFactoryTemplates(folder);
+                                   gz::ui::runDesignCommand(*data.db, QFileInfo(file).absoluteFilePath());
+                               })
+                   ? 0
+                   : 1;
     }
 
     if (args.isSet(exitAtLogin)) {

@@ -1,4 +1,5 @@
 #include "report/Factory.h"
+#include "report/Template.h"
 
 #include "core/data/Errors.h"
 #include "core/session/ProgramFolder.h"
@@ -37,7 +38,7 @@ namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitWhole(f))
         throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -80,7 +81,7 @@ QString restoreFactoryTemplate(const ProgramFolder& folder, const QString& fileN
     if (source.error() != QFileDevice::NoError) return msg::restoreFailed();
     if (!QDir().mkpath(folder.reportDir())) return msg::restoreFailed();
     QSaveFile target(QDir(folder.reportDir()).filePath(fileName));
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !commitWhole(target))
         return msg::restoreFailed();
     return msg::restoreDone();
 }

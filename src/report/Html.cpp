@@ -2,6 +2,7 @@
 // page headers and footers included, and links between the pages.
 
 #include "report/Output.h"
+#include "report/Template.h"
 
 #include "core/data/Errors.h"
 
@@ -157,7 +158,7 @@ QStringList exportHtml(const PreparedReport& r, const QString& path) {
         h += QStringLiteral("</div>\n</body>\n</html>\n");
         const QString file = dir.filePath(pageName(n));
         QSaveFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(h.toUtf8()) < 0 || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || f.write(h.toUtf8()) < 0 || !commitWhole(f))
             throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(file)));
         written << file;
     }

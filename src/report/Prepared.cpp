@@ -1,4 +1,5 @@
 #include "report/Prepared.h"
+#include "report/Template.h"
 
 #include "core/data/Errors.h"
 
@@ -35,7 +36,7 @@ void PreparedReport::save(const QString& path) const {
                 s << b;
         }
     }
-    if (s.status() != QDataStream::Ok || !f.commit())
+    if (s.status() != QDataStream::Ok || !commitWhole(f))
         throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
 }
 

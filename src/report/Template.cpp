@@ -443,6 +443,17 @@ QByteArray writeTemplate(const Template& t) {
     return out;
 }
 
+bool commitWhole(QSaveFile& f, QString* why) {
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        if (why) *why = f.errorString(); // the reason, before cancelling replaces it
+        f.cancelWriting();
+        return false;
+    }
+    const bool ok = f.commit();
+    if (!ok && why) *why = f.errorString();
+    return ok;
+}
+
 LoadedTemplate loadTemplate(const QString& path) {
     LoadedTemplate r;
     QFile f(path);
@@ -461,9 +472,9 @@ void saveTemplate(const Template& t, const QString& path) {
         throw fileError(
             QStringLiteral("报表模板 %1 无法写入: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
     f.write(writeTemplate(t));
-    if (!f.commit())
-        throw fileError(
-            QStringLiteral("报表模板 %1 无法写入: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    QString why;
+    if (!commitWhole(f, &why))
+        throw fileError(QStringLiteral("报表模板 %1 无法写入: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace gz::report

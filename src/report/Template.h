@@ -9,6 +9,8 @@
 #include <QString>
 #include <vector>
 
+class QSaveFile;
+
 namespace gz::report {
 
 // Attributes (name, value) and whole child elements (as XML text) that we do not understand.
@@ -117,5 +119,11 @@ struct LoadedTemplate {
 LoadedTemplate loadTemplate(const QString& path);
 // Saves through a temporary file and a rename, so a failed save leaves the old template whole.
 void saveTemplate(const Template& t, const QString& path);
+
+// Renames a save file into place only when everything written reached the disk: QSaveFile's own
+// commit reports success after a buffered write failed (a full disk, a size limit) and would put
+// an empty or cut file over the old one. Returns false (and drops the temporary file) otherwise,
+// with the reason in *why.
+bool commitWhole(QSaveFile& f, QString* why = nullptr);
 
 } // namespace gz::report

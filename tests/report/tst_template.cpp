@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace gz;
 using namespace gz::report;
@@ -204,6 +206,51 @@ private slots:
         QFile::remove(QDir(f.factoryReportDir()).filePath(QStringLiteral("gzbs.rmf")));
         QCOMPARE(restoreFactoryTemplate(f, name), QStringLiteral("请检查本系统的默认报表是否存在！ "));
         QCOMPARE(read(working), QByteArray("<report title=\"designed\"/>"));
+    }
+
+    // A write that does not reach the disk (full disk, size limit) is a failed save: the old
+    // file stays whole instead of being replaced by an empty one reported as saved.
+    void writeThatFailsKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("designer's save") << false;
+        QTest::newRow("restore of the factory layout") << true;
+    }
+    void writeThatFailsKeepsTheOldFile() {
+        QFETCH(bool, restore);
+        test::TempHome home;
+        const ProgramFolder& f = home.folder();
+        installFactoryTemplates(f);
+        const QString working = templatePath(f, QStringLiteral("gzb.rmf"));
+        write(working, "<report title=\"designed\"/>");
+        const Template t =
+            parseTemplate(factoryTemplate(QStringLiteral("gzbs.rmf")), QStringLiteral("gzbs.rmf"));
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit none = saved;
+        none.rlim_cur = 16; // bytes: the temporary file cannot take the template
+        setrlimit(RLIMIT_FSIZE, &none);
+        bool threw = false;
+        QString said;
+        if (restore) {
+            said = restoreFactoryTemplate(f, QStringLiteral("gzb.rmf"));
+        } else {
+            try {
+                saveTemplate(t, working);
+            } catch (const Error& e) {
+                threw = true;
+                said = e.message();
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        if (restore)
+            QCOMPARE(said, QStringLiteral("请检查本系统的默认报表是否存在！ "));
+        else
+            QVERIFY2(threw && said.contains(QStringLiteral("无法写入")), qPrintable(said));
+        QCOMPARE(read(working), QByteArray("<report title=\"designed\"/>"));
+        QCOMPARE(QDir(f.reportDir()).entryList(QDir::Files).size(), factoryTemplateNames().size());
     }
 };
 

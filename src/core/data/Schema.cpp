@@ -357,12 +357,15 @@ SchemaReport checkSchema(Database& db) {
 QStringList columnLabels(const QStringList& columns) {
     // Tables ranked by how many of the columns they hold: a result of "SELECT * FROM gzbtotal"
     // takes the payroll's labels, not those of a document line that shares a few names.
+    // Tables that label none of their columns (the totals rows) say nothing and are passed over.
     std::vector<std::pair<int, const TableDef*>> ranked;
     for (const TableDef& t : schemaTables()) {
+        const bool labelled = std::any_of(t.columns.begin(), t.columns.end(),
+                                          [](const ColumnDef& c) { return !c.label.isEmpty(); });
         int shared = 0;
         for (const QString& c : columns)
             if (t.column(c)) ++shared;
-        if (shared > 0) ranked.emplace_back(shared, &t);
+        if (shared > 0 && labelled) ranked.emplace_back(shared, &t);
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -370,9 +373,8 @@ QStringList columnLabels(const QStringList& columns) {
     for (const QString& c : columns) {
         QString label;
         for (const auto& [shared, t] : ranked) {
-            const ColumnDef* def = t->column(c);
-            if (def && !def->label.isEmpty()) {
-                label = def->label;
+            if (const ColumnDef* def = t->column(c)) {
+                label = def->label; // the likest table that has the column decides, label or none
                 break;
             }
         }

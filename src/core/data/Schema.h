@@ -31,7 +31,8 @@ struct TableDef {
 const std::vector<TableDef>& schemaTables();
 const TableDef* findTable(const QString& name); // case-insensitive; nullptr when not ours
 // Display labels of a result's columns (the report designer's field list): each column takes the
-// label of the table that shares the most columns with the result and labels it; empty when none.
+// label of the table that shares the most columns with the result and has that column (tables
+// without any label are passed over); empty when that table does not label it.
 QStringList columnLabels(const QStringList& columns);
 
 // The three document kinds' header and line tables, and the tables that draw internal numbers.

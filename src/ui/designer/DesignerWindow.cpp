@@ -187,7 +187,6 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     scroll_->setWidget(canvas_);
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll_->setBackgroundRole(QPalette::Dark);
     scroll_->viewport()->setAutoFillBackground(true);
     QPalette pal = scroll_->viewport()->palette();
     pal.setColor(QPalette::Window, QColor(0xd5, 0xd9, 0xe0));
@@ -205,8 +204,8 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({230, 760, 300});
-    left->setMinimumWidth(180);
+    split->setSizes({210, 780, 290});
+    left->setMinimumWidth(170);
     right->setMinimumWidth(290);
     layout->addWidget(split, 1);
 
@@ -292,12 +291,8 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
         b->setDefault(false);
     }
 
-    // Fit the page's width into the drawing area.
-    const double pageWidth = doc_.report().page.pageWidth();
-    const int avail = 760 - 40;
-    int fit = static_cast<int>(avail / (pageWidth * kMmAt100) * 100);
-    fit = std::clamp(fit - fit % 5, 50, 150);
-    setZoomPercent(fit);
+    // Full size: the texts of a payroll sheet are small; the page scrolls sideways instead.
+    setZoomPercent(100);
 
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();

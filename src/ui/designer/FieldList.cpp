@@ -60,10 +60,10 @@ FieldList::FieldList(std::vector<ChannelFields> fields, QWidget* parent)
     for (int c = 0; c < static_cast<int>(channels_.size()); ++c) {
         const ChannelFields& ch = channels_[static_cast<std::size_t>(c)];
         auto* top = new QTreeWidgetItem(this);
-        top->setText(0, QStringLiteral("数据集%1").arg(c + 1) +
+        top->setText(0, QStringLiteral("数据集%1  %2").arg(c + 1).arg(ch.channel) +
                             (ch.bound ? QString() : QStringLiteral("（未绑定）")));
-        top->setText(1, ch.channel);
         top->setFlags(Qt::ItemIsEnabled);
+        top->setFirstColumnSpanned(true);
         for (int i = 0; i < static_cast<int>(ch.fields.size()); ++i) {
             const FieldInfo& f = ch.fields[static_cast<std::size_t>(i)];
             auto* item = new QTreeWidgetItem(top);
@@ -83,8 +83,9 @@ FieldList::FieldList(std::vector<ChannelFields> fields, QWidget* parent)
                  {QString(), QStringLiteral("[TODAY]"), QStringLiteral("今天日期"), false, false},
                  {QString(), QStringLiteral("[LINE]"), QStringLiteral("行号"), true, false}};
     auto* top = new QTreeWidgetItem(this);
-    top->setText(0, QStringLiteral("页面数值"));
+    top->setText(0, QStringLiteral("页码和日期"));
     top->setFlags(Qt::ItemIsEnabled);
+    top->setFirstColumnSpanned(true);
     for (int i = 0; i < static_cast<int>(specials_.size()); ++i) {
         auto* item = new QTreeWidgetItem(top);
         item->setText(0, specials_[static_cast<std::size_t>(i)].label);

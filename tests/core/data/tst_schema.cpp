@@ -197,6 +197,27 @@ private slots:
         QCOMPARE(internalNumberWidth(QStringLiteral("jsgzdetail")), 10);
         QCOMPARE(internalNumberWidth(QStringLiteral("gzb")), 0);
     }
+
+    // The report designer's field list labels a result's columns by the table most like it.
+    void labelsOfAResult_data() {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("payroll totals take the payroll's labels")
+            << QStringList{"nf", "jge", "sfgz", "totalqty"} << QStringList{"年", "计件工资", "实发工资", ""};
+        QTest::newRow("document lines keep their own")
+            << QStringList{"nf", "jge", "prowork", "sl", "mainintno"}
+            << QStringList{"年度", "加工额", "加工品名", "加工量", ""};
+        QTest::newRow("company") << QStringList{"name", "addr", "tel1", "pic"}
+                                 << QStringList{"公司中文名称", "公司中文地址", "电话1", "公司标志"};
+        QTest::newRow("period") << QStringList{"id", "ksdate", "jsdate"}
+                                << QStringList{"", "日期从", "日期到"};
+        QTest::newRow("unknown columns") << QStringList{"nosuch"} << QStringList{""};
+    }
+    void labelsOfAResult() {
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, labels);
+        QCOMPARE(columnLabels(columns), labels);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchema)
