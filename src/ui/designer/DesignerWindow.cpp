@@ -204,9 +204,10 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({210, 780, 290});
     left->setMinimumWidth(170);
-    right->setMinimumWidth(290);
+    right->setMinimumWidth(std::max(280, panel_->minimumSizeHint().width() +
+                                             right->verticalScrollBar()->sizeHint().width() + 4));
+    split->setSizes({200, 760, right->minimumWidth()});
     layout->addWidget(split, 1);
 
     status_ = new QStatusBar(this);

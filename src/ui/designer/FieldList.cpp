@@ -49,7 +49,8 @@ FieldList::FieldList(std::vector<ChannelFields> fields, QWidget* parent)
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("字段"), QStringLiteral("名称")});
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    header()->resizeSection(1, 80);
     header()->setStretchLastSection(false);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
@@ -60,8 +61,9 @@ FieldList::FieldList(std::vector<ChannelFields> fields, QWidget* parent)
     for (int c = 0; c < static_cast<int>(channels_.size()); ++c) {
         const ChannelFields& ch = channels_[static_cast<std::size_t>(c)];
         auto* top = new QTreeWidgetItem(this);
-        top->setText(0, QStringLiteral("数据集%1  %2").arg(c + 1).arg(ch.channel) +
+        top->setText(0, QStringLiteral("数据集%1").arg(c + 1) +
                             (ch.bound ? QString() : QStringLiteral("（未绑定）")));
+        top->setToolTip(0, ch.channel);
         top->setFlags(Qt::ItemIsEnabled);
         top->setFirstColumnSpanned(true);
         for (int i = 0; i < static_cast<int>(ch.fields.size()); ++i) {

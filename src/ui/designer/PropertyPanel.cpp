@@ -268,9 +268,9 @@ PropertyPanel::PropertyPanel(report::DesignDocument& doc, DesignCanvas& canvas,
         wrap_ = new QCheckBox(QStringLiteral("自动换行"), styles);
         sl->addWidget(bold_);
         sl->addWidget(italic_);
-        sl->addWidget(wrap_);
         sl->addStretch();
         f->addRow(QStringLiteral("字形"), styles);
+        f->addRow(QString(), wrap_);
         halign_ = new QComboBox(g);
         halign_->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
         f->addRow(QStringLiteral("水平对齐"), halign_);
@@ -366,10 +366,17 @@ PropertyPanel::PropertyPanel(report::DesignDocument& doc, DesignCanvas& canvas,
         auto* none = new QToolButton(sides);
         none->setText(QStringLiteral("无"));
         none->setAccessibleName(QStringLiteral("无边框"));
-        sl->addWidget(all);
-        sl->addWidget(none);
         sl->addStretch();
         f->addRow(QStringLiteral("边框"), sides);
+        auto* quick = new QWidget(g);
+        auto* ql = new QHBoxLayout(quick);
+        ql->setContentsMargins(0, 0, 0, 0);
+        all->setParent(quick);
+        none->setParent(quick);
+        ql->addWidget(all);
+        ql->addWidget(none);
+        ql->addStretch();
+        f->addRow(QString(), quick);
         auto frameEdit = [this] {
             QString fr;
             if (frameL_->isChecked()) fr += u'l';
@@ -485,6 +492,11 @@ PropertyPanel::PropertyPanel(report::DesignDocument& doc, DesignCanvas& canvas,
         });
     }
     top->addStretch();
+    // Long font names must not widen the panel past the window.
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
 
     connect(&doc_, &report::DesignDocument::changed, this, &PropertyPanel::refresh);
     connect(&canvas_, &DesignCanvas::selectionChanged, this, &PropertyPanel::refresh);
