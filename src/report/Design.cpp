@@ -221,6 +221,15 @@ void DesignDocument::placeObject(ReportObject& o, const QRectF& rect) {
     placeRect(o, rect);
 }
 
+void DesignDocument::translateObject(ReportObject& o, double dx, double dy) {
+    o.x = r2(o.x + dx);
+    o.y = r2(o.y + dy);
+    if (o.kind == ObjectKind::Line) {
+        o.x2 = r2(o.x2 + dx);
+        o.y2 = r2(o.y2 + dy);
+    }
+}
+
 QRectF DesignDocument::objectRect(const ReportObject& o) {
     if (o.kind == ObjectKind::Line) return QRectF(QPointF(o.x, o.y), QPointF(o.x2, o.y2)).normalized();
     return QRectF(o.x, o.y, o.w, o.h);
@@ -274,16 +283,7 @@ void DesignDocument::changeObjects(const Selection& sel, const std::function<voi
 void DesignDocument::moveObjects(const Selection& sel, double dx, double dy) {
     if (dx == 0 && dy == 0) return;
     changeObjects(
-        sel,
-        [&](ReportObject& o) {
-            o.x = r2(o.x + dx);
-            o.y = r2(o.y + dy);
-            if (o.kind == ObjectKind::Line) {
-                o.x2 = r2(o.x2 + dx);
-                o.y2 = r2(o.y2 + dy);
-            }
-        },
-        QStringLiteral("移动"));
+        sel, [&](ReportObject& o) { translateObject(o, dx, dy); }, QStringLiteral("移动"));
 }
 
 void DesignDocument::moveObjectsToBand(const Selection& sel, int band, double dx, double dy) {
@@ -303,12 +303,7 @@ void DesignDocument::moveObjectsToBand(const Selection& sel, int band, double dx
     auto& target = after.bands[static_cast<std::size_t>(band)].objects;
     Selection selAfter;
     for (ReportObject& o : moving) {
-        o.x = r2(o.x + dx);
-        o.y = r2(o.y + dy);
-        if (o.kind == ObjectKind::Line) {
-            o.x2 = r2(o.x2 + dx);
-            o.y2 = r2(o.y2 + dy);
-        }
+        translateObject(o, dx, dy);
         selAfter << ObjectRef{band, static_cast<int>(target.size())};
         target.push_back(o);
     }
@@ -429,14 +424,8 @@ Selection DesignDocument::pasteObjects(int band, const QByteArray& data) {
         return false;
     };
     for (int i = 0; i < 50 && covers(); ++i)
-        for (ReportObject& o : objs) {
-            o.x = r2(o.x + 2);
-            o.y = r2(o.y + 2);
-            if (o.kind == ObjectKind::Line) {
-                o.x2 = r2(o.x2 + 2);
-                o.y2 = r2(o.y2 + 2);
-            }
-        }
+        for (ReportObject& o : objs)
+            translateObject(o, 2, 2);
     return addObjects(band, objs, QStringLiteral("粘贴"));
 }
 

@@ -65,6 +65,8 @@ public:
     static QRectF objectRect(const ReportObject& o);
     // Places an object so that objectRect() becomes rect; a line keeps its direction.
     static void placeObject(ReportObject& o, const QRectF& rect);
+    // Moves an object (a line: both ends) by dx, dy millimetres, kept to hundredths.
+    static void translateObject(ReportObject& o, double dx, double dy);
 
     // -- Objects; each call is one undo step. Calls that change nothing push nothing.
     // Applies an edit to every object of the selection, named `what` in the undo list.

@@ -41,16 +41,6 @@ void pictureDigits(const QString& picture, int* decimals, bool* thousands) {
             ++*decimals;
 }
 
-int frameBits(const QString& f) {
-    if (f == QLatin1String("all")) return 15;
-    int bits = 0;
-    if (f.contains(u'l')) bits |= 1;
-    if (f.contains(u't')) bits |= 2;
-    if (f.contains(u'r')) bits |= 4;
-    if (f.contains(u'b')) bits |= 8;
-    return bits;
-}
-
 struct CompiledObject {
     const ReportObject* o = nullptr;
     TextTemplate text;
@@ -176,7 +166,7 @@ private:
         for (const ReportObject& o : b.objects) {
             CompiledObject co;
             co.o = &o;
-            co.frame = frameBits(o.frame);
+            co.frame = frameSides(o.frame);
             switch (o.kind) {
             case ObjectKind::Text:
                 co.text = compileText(o.text);

@@ -382,6 +382,16 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
 
 } // namespace
 
+int frameSides(const QString& f) {
+    if (f == QLatin1String("all")) return 15;
+    int bits = 0;
+    if (f.contains(u'l')) bits |= 1;
+    if (f.contains(u't')) bits |= 2;
+    if (f.contains(u'r')) bits |= 4;
+    if (f.contains(u'b')) bits |= 8;
+    return bits;
+}
+
 const Band* Template::band(BandKind k) const {
     for (const Band& b : bands)
         if (b.kind == k) return &b;

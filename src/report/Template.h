@@ -101,6 +101,9 @@ struct Template {
     const Band* band(BandKind k) const;
 };
 
+// The sides an object's frame text draws: bit 1 left, 2 top, 4 right, 8 bottom ("all": 15).
+int frameSides(const QString& frame);
+
 // Text form of enumerations as they stand in the file.
 QString bandKindName(BandKind k);
 

@@ -28,16 +28,6 @@ constexpr int kHandle = 7;    // side of a resize handle
 constexpr int kEdgeGrip = 3;  // pixels either side of a band's lower edge that grip it
 constexpr int kDragStart = 3; // pixels the mouse moves before a press becomes a drag
 
-int frameBits(const QString& f) {
-    if (f == QLatin1String("all")) return 15;
-    int bits = 0;
-    if (f.contains(u'l')) bits |= 1;
-    if (f.contains(u't')) bits |= 2;
-    if (f.contains(u'r')) bits |= 4;
-    if (f.contains(u'b')) bits |= 8;
-    return bits;
-}
-
 QColor captionColour(BandKind k) {
     switch (k) {
     case BandKind::Title:
@@ -301,10 +291,7 @@ std::vector<QRect> DesignCanvas::handleRects(const ObjectRef& r, const QRectF& m
             c.x2 = resizeTo_.right();
             c.y2 = resizeTo_.bottom();
         } else if (drag_ == Drag::Move) {
-            c.x += dx_;
-            c.y += dy_;
-            c.x2 += dx_;
-            c.y2 += dy_;
+            report::DesignDocument::translateObject(c, dx_, dy_);
         }
         at(screenRect(r.band, QRectF(c.x, c.y, 0, 0)).topLeft());
         at(screenRect(r.band, QRectF(c.x2, c.y2, 0, 0)).topLeft());
@@ -455,10 +442,7 @@ void DesignCanvas::paintBand(QPainter& p, int b, const QRect& clip) {
         if (dragged) {
             ReportObject c = o;
             if (drag_ == Drag::Move) {
-                c.x += dx_;
-                c.y += dy_;
-                c.x2 += dx_;
-                c.y2 += dy_;
+                report::DesignDocument::translateObject(c, dx_, dy_);
             } else if (o.kind == ObjectKind::Line) {
                 c.x = resizeTo_.left();
                 c.y = resizeTo_.top();
@@ -501,7 +485,7 @@ void DesignCanvas::paintObject(QPainter& p, int b, int i, const ReportObject& o,
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     };
-    const int bits = frameBits(o.frame);
+    const int bits = report::frameSides(o.frame);
     switch (o.kind) {
     case ObjectKind::Text: {
         if (o.fill.isValid()) p.fillRect(r, o.fill);
