@@ -12,6 +12,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
+#include "core/session/InstanceLock.h"
 #include "core/session/ProgramFolder.h"
 #include "report/Factory.h"
 #include "ui/app/LoginWindow.h"
@@ -28,7 +29,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
-#include <QLockFile>
 #include <QScreen>
 #include <QTranslator>
 #include <cstdio>
@@ -75,9 +75,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder.root());
 
     // One running instance per program folder.
-    QLockFile lock(folder.path(QStringLiteral("pkvgzgl.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    gz::InstanceLock lock(folder.path(QStringLiteral("pkvgzgl.lock")));
+    if (!lock.tryLock()) {
         gz::ui::prompter().message(nullptr, QStringLiteral("该程序正在运行!"), gz::ui::Prompter::Icon::Error,
                                    QStringLiteral("朔禾软件"));
         return 1;
