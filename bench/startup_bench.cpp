@@ -1,6 +1,7 @@
 // Process start to the login window shown (pkvgzgl --exit-at-login), against the floor of a
-// minimal Qt program showing one window. Both run under the offscreen platform, one after the
-// other in every iteration pair, so machine load affects both alike.
+// minimal Qt program showing one window. Both run under the offscreen platform. BM_ProgramToLogin
+// starts the floor program just before each of its own runs, so that machine load affects both
+// alike, and reports the medians of the pairs and their ratio (x_floor).
 
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
@@ -12,6 +13,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -59,19 +63,39 @@ void run(benchmark::State& state, const QString& program, const QStringList& arg
     }
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_MinimalQtWindow(benchmark::State& state) {
     run(state, QStringLiteral(FLOOR_BIN), {});
 }
 
 void BM_ProgramToLogin(benchmark::State& state) {
-    run(state, QStringLiteral(PKVGZGL_BIN),
-        {QStringLiteral("--home"), home().path(), QStringLiteral("--exit-at-login")});
+    const QStringList args{QStringLiteral("--home"), home().path(), QStringLiteral("--exit-at-login")};
+    std::vector<double> floor, program;
+    for (auto _ : state) {
+        const double f = startToMarker(QStringLiteral(FLOOR_BIN), {});
+        const double s = startToMarker(QStringLiteral(PKVGZGL_BIN), args);
+        if (f < 0 || s < 0) {
+            state.SkipWithError("no marker");
+            return;
+        }
+        floor.push_back(f);
+        program.push_back(s);
+        state.SetIterationTime(s);
+    }
+    state.counters["floor_ms"] = median(floor) * 1e3;
+    state.counters["median_ms"] = median(program) * 1e3;
+    state.counters["x_floor"] = median(program) / median(floor);
 }
 
 } // namespace
 
 BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_ProgramToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ProgramToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
