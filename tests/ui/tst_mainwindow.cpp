@@ -17,9 +17,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace gz;
 using namespace gz::ui;
@@ -404,6 +410,132 @@ private slots:
         QCOMPARE(w.textLines(1).size(), 4);
         QCOMPARE(w.textLines(2).last()->text(), QStringLiteral("№帮助使用-软件的祥细使用说明"));
         QCOMPARE(w.groupPictures(2).size(), 3);
+    }
+
+    // The first show() runs the start-up; the window appears only once the login has passed.
+    void firstShowAppearsAfterLogin_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("appears");
+        QTest::newRow("logged in") << QStringLiteral("813") << true;
+        QTest::newRow("wrong password") << QStringLiteral("0") << false;
+    }
+    void firstShowAppearsAfterLogin() {
+        QFETCH(QString, password);
+        QFETCH(bool, appears);
+        Home h;
+        Script s;
+        s.password = password;
+        MainWindow* window = nullptr;
+        int visibleAtLogin = -1;
+        test::UiFixture ui([&](QDialog* d) {
+            if (qobject_cast<LoginWindow*>(d)) visibleAtLogin = window->isVisible();
+            return s(d);
+        });
+        MainWindow w(h.folder(), QDate(2026, 3, 10));
+        window = &w;
+        w.show();
+        QVERIFY(!w.isVisible());
+        QTRY_COMPARE(ui.count(kLogin), 1);
+        QCOMPARE(visibleAtLogin, 0);
+        QCOMPARE(w.isVisible(), appears);
+        QCOMPARE(w.ended(), !appears);
+        if (!appears) return;
+        // its full face: menus, tool bar with the navigation check box, status bar, navigation
+        QCOMPARE(w.menuBar()->actions().size(), 5);
+        QVERIFY(w.findChild<QToolButton*>(QStringLiteral("ToolButton5"))->isVisible());
+        QVERIFY(w.navigationBox()->isVisible());
+        QStringList status;
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>())
+            status << l->text();
+        QVERIFY2(status.contains(QStringLiteral("当前日期:2026-03-10")), qPrintable(status.join(u'|')));
+        QTRY_VERIFY(w.groupSelectors()[0]->isVisible());
+        QVERIFY(!w.windowIcon().isNull());
+    }
+
+    // Nothing of the navigation exists before the login; each group's panel is built when it is
+    // first selected, and its pictures follow the commands' state of that moment.
+    void navigationBuiltWhenNeeded() {
+        Home h;
+        test::UiFixture ui(Script{});
+        MainWindow w(h.folder(), QDate(2026, 3, 10));
+        QVERIFY(w.findChildren<HoverPicture*>().isEmpty());
+        QVERIFY(w.findChildren<GroupPanel*>().isEmpty());
+        w.startUp();
+        QCOMPARE(w.findChildren<GroupPanel*>().size(), 1);
+        QCOMPARE(w.findChildren<HoverPicture*>().size(), 3 + 3); // selectors, 基本资料's pictures
+        QVERIFY(!w.commandEnabled(QStringLiteral("options")));
+        int ran = 0;
+        w.setCommandHandler(QStringLiteral("options"), [&ran] { ++ran; });
+        w.selectGroup(2);
+        QCOMPARE(w.currentGroup(), 2);
+        QCOMPARE(w.findChildren<GroupPanel*>().size(), 2);
+        HoverPicture* options = w.groupPictures(2)[0];
+        QCOMPARE(options->caption(), QStringLiteral("系统设置"));
+        QVERIFY(options->isEnabled());
+        QVERIFY(w.groupPictures(2)[2]->isEnabled()); // help
+        options->setHighlighted(true);
+        QTest::mouseClick(options, Qt::LeftButton);
+        QCOMPARE(ran, 1);
+        w.selectGroup(0);
+        QCOMPARE(w.findChildren<GroupPanel*>().size(), 2); // built once
+        QVERIFY(w.groupSelectors()[0]->marked());
+        QVERIFY(!w.groupSelectors()[2]->marked());
+    }
+
+    // Every face the shell draws comes pre-rendered from the build: none is drawn from SVG at run
+    // time, and the pre-rendered ones match what the SVG renderer draws.
+    void facesPreRendered() {
+        Home h;
+        test::UiFixture ui(Script{});
+        MainWindow w(h.folder(), QDate(2026, 3, 10));
+        w.show();
+        QTRY_VERIFY(w.isVisible());
+        for (int g = 0; g < 3; ++g) {
+            w.selectGroup(g);
+            QList<HoverPicture*> pictures = w.groupSelectors() + w.groupPictures(g);
+            for (HoverPicture* p : pictures) {
+                p->grab();
+                p->setHighlighted(true);
+                p->grab();
+                p->setHighlighted(false);
+            }
+        }
+        w.grab();
+        AboutBox about(&w);
+        about.grab();
+        QCOMPARE(facesDrawnFromSvg(), 0);
+    }
+
+    void preRenderedFaceMatchesSvg_data() {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("hot");
+        QTest::newRow("tool button") << QStringLiteral("exit") << 32 << false;
+        QTest::newRow("group header") << QStringLiteral("group_system") << 24 << false;
+        QTest::newRow("selector, highlighted") << QStringLiteral("group_reports") << 48 << true;
+        QTest::newRow("picture") << QStringLiteral("payroll") << 72 << false;
+        QTest::newRow("picture, highlighted") << QStringLiteral("operators") << 72 << true;
+    }
+    void preRenderedFaceMatchesSvg() {
+        QFETCH(QString, icon);
+        QFETCH(int, size);
+        QFETCH(bool, hot);
+        const Face face = hot ? Face::Hot : Face::Plain;
+        const int before = facesDrawnFromSvg();
+        const QImage stored =
+            iconFace(icon, size, face).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(facesDrawnFromSvg(), before);
+        const QImage drawn = renderFace(QStringLiteral(":/icons/%1.svg").arg(icon), size, face);
+        QCOMPARE(stored.size(), QSize(size, size) * 2);
+        QCOMPARE(drawn.size(), stored.size());
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = stored.pixel(x, y), b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest channel difference %1").arg(worst)));
     }
 
     void navigation() {

@@ -23,12 +23,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -40,34 +38,6 @@
 namespace gz::ui {
 
 namespace {
-
-// A panel filled with one colour, with a frame line all round or along its top only.
-class Panel : public QWidget {
-public:
-    Panel(QColor fill, QColor line, bool topLineOnly, QWidget* parent)
-        : QWidget(parent), fill_(fill), line_(line), topOnly_(topLineOnly) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), fill_);
-        if (!line_.isValid()) return;
-        p.setPen(line_);
-        if (topOnly_)
-            p.drawLine(0, 0, width() - 1, 0);
-        else
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    QColor fill_, line_;
-    bool topOnly_;
-};
-
-const char* const kIcon = ":/icons/%1.svg";
-QString iconPath(const char* name) {
-    return QString::fromLatin1(kIcon).arg(QLatin1String(name));
-}
 
 struct CommandDef {
     const char* id;
@@ -118,19 +88,11 @@ const CommandDef kCommands[] = {
 MainWindow::MainWindow(const ProgramFolder& folder, const QDate& today, QWidget* parent)
     : QMainWindow(parent), folder_(folder), today_(today) {
     setWindowTitle(baseTitle());
-    setWindowIcon(svgIcon(iconPath("app"), 64));
     runValues() = RunValues(); // empty operator number, picker mode 0
     buildCommands();
     buildMenus();
-    buildToolBar();
-    buildNavigation();
-    for (int i = 0; i < 3; ++i) {
-        status_[i] = new QLabel(this);
-        status_[i]->setContentsMargins(6, 0, 6, 0);
-        statusBar()->addWidget(status_[i], i == 1 ? 1 : 0);
-    }
-    status_[0]->setText(QStringLiteral("欢迎使用朔禾工资管理系统"));
-    status_[1]->setText(QStringLiteral("朔禾软件 — 计件、计分、计时工资管理"));
+    buildToolActions();
+    buildCentralArea();
     resize(1100, 720);
 }
 
@@ -230,7 +192,8 @@ void MainWindow::buildMenus() {
           "maintenance", "showNavigation"}},
     };
     for (const Menu& m : menus) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+        auto* menu = new QMenu(QString::fromUtf8(m.title), this); // into the menu bar when the window appears
+        menus_ << menu;
         for (const QString& id : m.ids) {
             if (id == QStringLiteral("-")) {
                 menu->addSeparator();
@@ -247,11 +210,7 @@ void MainWindow::buildMenus() {
         refreshCommand(id);
 }
 
-void MainWindow::buildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("工具栏"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(26, 26));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+void MainWindow::buildToolActions() {
     struct Button {
         const char* name;
         const char* caption;
@@ -275,198 +234,186 @@ void MainWindow::buildToolBar() {
     };
     for (const Button& b : buttons) {
         const QString id = QString::fromLatin1(b.command);
-        auto* a = new QAction(svgIcon(iconPath(b.icon)), QString::fromUtf8(b.caption), this);
+        auto* a = new QAction(QString::fromUtf8(b.caption), this);
         a->setObjectName(QString::fromLatin1(b.name));
-        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
-        bar->addAction(a);
         a->setVisible(!b.hidden);
-        if (QWidget* w = bar->widgetForAction(a)) {
-            w->setObjectName(QString::fromLatin1(b.name));
-            w->setMinimumSize(59, 36);
-        }
-        command(id).actions << a;
         a->setEnabled(commandEnabled(id));
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        command(id).actions << a;
+        toolActions_.append({a, QString::fromLatin1(b.icon)});
     }
-    navCheck_ = new QCheckBox(QStringLiteral("导航窗口"), bar);
+    navCheck_ = new QCheckBox(QStringLiteral("导航窗口"), this);
     navCheck_->setObjectName(QStringLiteral("CheckBox1"));
     navCheck_->setChecked(true);
-    bar->addWidget(navCheck_);
+    navCheck_->hide(); // until it stands in the tool bar
     connect(navCheck_, &QCheckBox::toggled, this, &MainWindow::setNavigationVisible);
 }
 
-void MainWindow::buildNavigation() {
+void MainWindow::buildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("工具栏"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(26, 26));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const auto& [action, icon] : toolActions_) {
+        action->setIcon(iconPicture(icon));
+        bar->addAction(action);
+        if (QWidget* w = bar->widgetForAction(action)) {
+            w->setObjectName(action->objectName());
+            w->setMinimumSize(59, 36);
+        }
+    }
+    bar->addWidget(navCheck_)->setVisible(true); // it was kept hidden until now
+}
+
+void MainWindow::buildStatusBar() {
+    for (int i = 0; i < 3; ++i) {
+        status_[i] = new QLabel(statusTexts_[i], this);
+        status_[i]->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addWidget(status_[i], i == 1 ? 1 : 0);
+    }
+}
+
+void MainWindow::setStatusText(int panel, const QString& text) {
+    statusTexts_[panel] = text;
+    if (status_[panel]) status_[panel]->setText(text);
+}
+
+// The left column and the background; the navigation in them is built after the login
+// (ensureNavigation), so that the login window comes up without waiting for it.
+void MainWindow::buildCentralArea() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
-
-    // Colours come from palettes and small painted panels rather than style sheets, which would
-    // make the window several times slower to build.
-    leftColumn_ = new Panel(QColor(0xdf, 0xe8, 0xf3), QColor(), false, splitter);
+    leftColumn_ = new PaintedPanel(QColor(0xdf, 0xe8, 0xf3), QColor(), false, splitter);
     leftColumn_->setObjectName(QStringLiteral("groupSelector"));
-    auto* left = new QVBoxLayout(leftColumn_);
-    left->setContentsMargins(6, 16, 0, 6);
-    left->setSpacing(18);
-    const char* groupNames[] = {"基本资料", "工资统计报表", "系统管理"};
-    const char* groupIcons[] = {"group_basic", "group_reports", "group_system"};
-    for (int g = 0; g < 3; ++g) {
-        auto* sel =
-            new HoverPicture(iconPath(groupIcons[g]), QString::fromUtf8(groupNames[g]), 48, leftColumn_);
-        connect(sel, &HoverPicture::clicked, this, [this, g] { selectGroup(g); });
-        left->addWidget(sel, 0, Qt::AlignHCenter);
-        selectors_ << sel;
-    }
-    left->addStretch();
     leftColumn_->setMinimumWidth(96);
-
     background_ = new BackgroundArea(splitter);
     background_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* menu = new QMenu(background_);
-    QAction* setPicture = menu->addAction(QStringLiteral("设置背景图片"));
-    connect(setPicture, &QAction::triggered, this, [this] { guarded(this, [this] { chooseBackground(); }); });
-    connect(background_, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(background_->mapToGlobal(p)); });
-
-    navArea_ = new Panel(QColor(255, 255, 255, 215), QColor(0x9f, 0xb6, 0xd2), false, background_);
-    navArea_->setObjectName(QStringLiteral("navArea"));
-    navArea_->setMaximumWidth(720);
-    auto* navLay = new QVBoxLayout(navArea_);
-    navLay->setContentsMargins(0, 0, 0, 0);
-    navLay->setSpacing(0);
-    auto* title =
-        new QLabel(QStringLiteral("朔禾工资管理→适用各类加工企业、中小型玩具工艺厂等......"), navArea_);
-    {
-        QPalette pal = title->palette();
-        pal.setColor(QPalette::Window, QColor(0x2f, 0x63, 0xa8));
-        pal.setColor(QPalette::WindowText, Qt::white);
-        title->setPalette(pal);
-        title->setAutoFillBackground(true);
-        title->setContentsMargins(10, 6, 10, 6);
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-    }
-    navLay->addWidget(title);
-    groups_ = new QStackedWidget(navArea_);
-    navLay->addWidget(groups_, 1);
-
-    struct Pic {
-        const char* icon;
-        const char* caption;
-        const char* command;
-    };
-    const QList<QList<Pic>> pics = {
-        {{"products", "加工货品", "products"},
-         {"employees", "员工资料", "employees"},
-         {"departments", "部门资料", "departments"}},
-        {{"piece", "计件单", "pieceList"},
-         {"points", "计分单", "pointsList"},
-         {"time", "计时单", "timeList"},
-         {"payroll", "工资单", "payroll"}},
-        {{"options", "系统设置", "options"},
-         {"operators", "操作员权限", "operators"},
-         {"help", "帮助使用", "help"}},
-    };
-    const QList<QStringList> texts = {
-        {QStringLiteral("◎加工货品-提供加工货品资料的录入、修改和查询"),
-         QStringLiteral("◎员工资料-提供员工档案资料管理"),
-         QStringLiteral("◎部门资料-提供部门车间设置的录入、查询")},
-        {QStringLiteral("☆计件单-录入员工加工工序的加工额"),
-         QStringLiteral("☆工资单-综合统计出员工的工资报表"),
-         QStringLiteral("☆计时单-录入各员工月度计时加工额"),
-         QStringLiteral("☆计分单-录入各计分车间员工的分数并计算员工加工额")},
-        {QStringLiteral("№系统设置-设置系统各种预定数据,以协助各功能的实现和提高效率"),
-         QStringLiteral("№操作员权限-提供操作员的新增、删除、修改和权限设置功能"),
-         QStringLiteral("№帮助使用-软件的祥细使用说明")},
-    };
-    for (int g = 0; g < 3; ++g) {
-        auto* panel = new QWidget(groups_);
-        auto* lay = new QVBoxLayout(panel);
-        auto* header = new QHBoxLayout;
-        auto* headIcon = new QLabel(panel);
-        headIcon->setPixmap(svgIcon(iconPath(groupIcons[g]), 24).pixmap(24, 24));
-        auto* headText = new QLabel(QString::fromUtf8(groupNames[g]), panel);
-        QFont hf = headText->font();
-        hf.setBold(true);
-        hf.setPointSizeF(hf.pointSizeF() * 1.2);
-        headText->setFont(hf);
-        header->addWidget(headIcon);
-        header->addWidget(headText);
-        header->addStretch();
-        lay->addLayout(header);
-
-        auto* picRow = new QHBoxLayout;
-        picRow->setSpacing(28);
-        QList<HoverPicture*> groupPics;
-        for (const Pic& p : pics[g]) {
-            const QString id = QString::fromLatin1(p.command);
-            auto* pic = new HoverPicture(iconPath(p.icon), QString::fromUtf8(p.caption), 72, panel);
-            connect(pic, &HoverPicture::clicked, this, [this, id] { runCommand(id); });
-            command(id).widgets << pic;
-            pic->setEnabled(commandEnabled(id));
-            picRow->addWidget(pic);
-            groupPics << pic;
-        }
-        picRow->addStretch();
-        lay->addStretch();
-        lay->addLayout(picRow);
-        lay->addStretch();
-
-        auto* strip = new Panel(QColor(235, 242, 250, 230), QColor(0xc3, 0xd3, 0xe6), true, panel);
-        strip->setObjectName(QStringLiteral("textStrip"));
-        auto* grid = new QGridLayout(strip);
-        QList<TextLine*> groupLines;
-        for (int i = 0; i < texts[g].size(); ++i) {
-            auto* line = new TextLine(texts[g][i], strip);
-            grid->addWidget(line, i / 2, i % 2);
-            groupLines << line;
-        }
-        lay->addWidget(strip);
-        groups_->addWidget(panel);
-        pictures_ << groupPics;
-        lines_ << groupLines;
-    }
-    auto* bgLay = new QHBoxLayout(background_);
-    bgLay->setContentsMargins(12, 12, 12, 12);
-    bgLay->addWidget(navArea_, 3);
-    bgLay->addStretch(1);
-
+    connect(background_, &QWidget::customContextMenuRequested, this, &MainWindow::showBackgroundMenu);
     splitter->addWidget(leftColumn_);
     splitter->addWidget(background_);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
-    selectGroup(0);
+}
+
+void MainWindow::showBackgroundMenu(const QPoint& at) {
+    if (!backgroundMenu_) {
+        backgroundMenu_ = new QMenu(background_);
+        QAction* setPicture = backgroundMenu_->addAction(QStringLiteral("设置背景图片"));
+        connect(setPicture, &QAction::triggered, this,
+                [this] { guarded(this, [this] { chooseBackground(); }); });
+    }
+    backgroundMenu_->popup(background_->mapToGlobal(at));
+}
+
+void MainWindow::ensureNavigation() {
+    if (navArea_) return;
+    buildGroupSelectors();
+    buildNavigationArea();
+    groupPanel(currentGroup_); // the first panel of the stack is the one it shows
+}
+
+void MainWindow::buildGroupSelectors() {
+    auto* lay = new QVBoxLayout(leftColumn_);
+    lay->setContentsMargins(6, 16, 0, 6);
+    lay->setSpacing(18);
+    const QList<NavigationGroup>& groups = navigationGroups();
+    for (int g = 0; g < groups.size(); ++g) {
+        auto* sel = new HoverPicture(groups[g].icon, groups[g].name, 48, leftColumn_);
+        connect(sel, &HoverPicture::clicked, this, [this, g] { selectGroup(g); });
+        sel->setMarked(g == currentGroup_);
+        lay->addWidget(sel, 0, Qt::AlignHCenter);
+        selectors_ << sel;
+    }
+    lay->addStretch();
+}
+
+// The title bar over the panels of the function groups; a group's panel is built when the group
+// is first shown.
+void MainWindow::buildNavigationArea() {
+    navArea_ = new PaintedPanel(QColor(255, 255, 255, 215), QColor(0x9f, 0xb6, 0xd2), false, background_);
+    navArea_->setObjectName(QStringLiteral("navArea"));
+    navArea_->setMaximumWidth(720);
+    if (leftColumn_->isHidden()) navArea_->hide(); // the navigation check box is off
+    auto* lay = new QVBoxLayout(navArea_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* title =
+        new QLabel(QStringLiteral("朔禾工资管理→适用各类加工企业、中小型玩具工艺厂等......"), navArea_);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::Window, QColor(0x2f, 0x63, 0xa8));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(pal);
+    title->setAutoFillBackground(true);
+    title->setContentsMargins(10, 6, 10, 6);
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    lay->addWidget(title);
+    groups_ = new QStackedWidget(navArea_);
+    lay->addWidget(groups_, 1);
+
+    auto* bgLay = new QHBoxLayout(background_);
+    bgLay->setContentsMargins(12, 12, 12, 12);
+    bgLay->addWidget(navArea_, 3);
+    bgLay->addStretch(1);
+}
+
+GroupPanel* MainWindow::groupPanel(int group) {
+    ensureNavigation();
+    GroupPanel*& panel = panels_[group];
+    if (panel) return panel;
+    const NavigationGroup& def = navigationGroups()[group];
+    panel = new GroupPanel(def, groups_);
+    for (int i = 0; i < def.pictures.size(); ++i) {
+        const QString id = def.pictures[i].command;
+        HoverPicture* pic = panel->pictures()[i];
+        connect(pic, &HoverPicture::clicked, this, [this, id] { runCommand(id); });
+        command(id).widgets << pic;
+        pic->setEnabled(commandEnabled(id));
+    }
+    groups_->addWidget(panel);
+    return panel;
 }
 
 // ---- navigation -----------------------------------------------------------------------------
 
 void MainWindow::selectGroup(int group) {
-    if (group < 0 || group > 2) return;
-    groups_->setCurrentIndex(group);
+    if (group < 0 || group >= int(navigationGroups().size())) return;
+    GroupPanel* panel = groupPanel(group);
+    currentGroup_ = group;
+    groups_->setCurrentWidget(panel);
     for (int i = 0; i < selectors_.size(); ++i)
         selectors_[i]->setMarked(i == group);
 }
 
 int MainWindow::currentGroup() const {
-    return groups_->currentIndex();
+    return currentGroup_;
 }
 
 void MainWindow::setNavigationVisible(bool on) {
     leftColumn_->setVisible(on);
-    navArea_->setVisible(on);
+    if (navArea_) navArea_->setVisible(on);
     if (navCheck_->isChecked() != on) navCheck_->setChecked(on);
 }
 
 bool MainWindow::navigationVisible() const {
-    return !navArea_->isHidden();
+    return !leftColumn_->isHidden();
 }
 
-QList<TextLine*> MainWindow::textLines(int group) const {
-    return lines_.value(group);
+QList<HoverPicture*> MainWindow::groupSelectors() {
+    ensureNavigation();
+    return selectors_;
 }
-QList<HoverPicture*> MainWindow::groupPictures(int group) const {
-    return pictures_.value(group);
+QList<TextLine*> MainWindow::textLines(int group) {
+    if (group < 0 || group >= int(navigationGroups().size())) return {};
+    return groupPanel(group)->lines();
+}
+QList<HoverPicture*> MainWindow::groupPictures(int group) {
+    if (group < 0 || group >= int(navigationGroups().size())) return {};
+    return groupPanel(group)->pictures();
 }
 QString MainWindow::statusText(int panel) const {
-    return panel >= 0 && panel < 3 ? status_[panel]->text() : QString();
+    return panel >= 0 && panel < 3 ? statusTexts_[panel] : QString();
 }
 
 void MainWindow::chooseBackground() {
@@ -482,22 +429,48 @@ void MainWindow::chooseBackground() {
 
 // ---- start-up -------------------------------------------------------------------------------
 
-void MainWindow::showEvent(QShowEvent* e) {
-    QMainWindow::showEvent(e);
-    if (!started_) {
+// The first showing runs the start-up sequence; the window itself appears once the sequence is
+// through the login, so that the splash, the reminder and the login come up without waiting for
+// the main window to be laid out and painted.
+void MainWindow::setVisible(bool visible) {
+    if (visible && !started_) {
         started_ = true;
+        showPending_ = true;
         QTimer::singleShot(0, this, &MainWindow::startUp);
+        return;
     }
+    if (visible) completeFace();
+    QMainWindow::setVisible(visible);
+}
+
+// What the window shows beyond its frame: pictures and navigation, left out until it first appears.
+void MainWindow::completeFace() {
+    if (faceComplete_) return;
+    faceComplete_ = true;
+    setWindowIcon(iconPicture(QStringLiteral("app"), 64));
+    for (QMenu* menu : menus_)
+        menuBar()->addMenu(menu);
+    buildToolBar();
+    buildStatusBar();
+    ensureNavigation();
+}
+
+void MainWindow::appearAfterStartUp() {
+    if (!showPending_ || ended_) return;
+    showPending_ = false;
+    setVisible(true);
 }
 
 void MainWindow::startUp() {
     started_ = true;
     if (db_ || ended_) return;
     // 1. today's date in the third status panel
-    status_[2]->setText(QStringLiteral("当前日期:") + appDateFormat().format(today_));
+    setStatusText(2, QStringLiteral("当前日期:") + appDateFormat().format(today_));
     runValues().databasePath = folder_.dataFile();
     setErrorLogFolder(&folder_);
-    // 2. connect (a missing file is created fresh)
+    // 2. connect (a missing file is created fresh). The first text measured loads the fonts, which
+    // takes a moment: let that happen while the data file may still be opening beside.
+    fontMetrics().height();
     try {
         db_ = opening_.valid() ? opening_.get().db : openDataFile(folder_, today_).db;
     } catch (const Error& e) {
@@ -530,15 +503,17 @@ void MainWindow::startUp() {
         // 11. options
         const StartupOptions options = readStartupOptions(*db_);
         applyStartupOptions(options, runValues());
-        status_[2]->setText(QStringLiteral("当前日期:") + appDateFormat().format(today_));
+        setStatusText(2, QStringLiteral("当前日期:") + appDateFormat().format(today_));
         if (!options.pictureFile.isEmpty() && QFileInfo::exists(options.pictureFile))
             background_->loadPicture(options.pictureFile);
         // 12. navigation
         selectGroup(0);
         runValues().firstActivation = QStringLiteral("T");
+        appearAfterStartUp();
         if (isActiveWindow()) QTimer::singleShot(0, this, &MainWindow::handleActivation);
     } catch (...) {
         reportError(std::current_exception(), this);
+        appearAfterStartUp(); // the window still opens
     }
 }
 

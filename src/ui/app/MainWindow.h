@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 
@@ -27,6 +28,7 @@ class Database;
 namespace gz::ui {
 
 class BackgroundArea;
+class GroupPanel;
 class HoverPicture;
 class TextLine;
 
@@ -38,8 +40,10 @@ public:
     MainWindow(const ProgramFolder& folder, const QDate& today, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs the start-up sequence (called once when the window is first shown).
+    // Runs the start-up sequence. The first show() runs it instead of showing the window, which
+    // then appears once the sequence is through the login (and never when the login fails).
     void startUp();
+    void setVisible(bool visible) override;
     // The program may start opening the data file while the window is being built (the key
     // derivation of the encrypted file takes a noticeable moment); step 2 then takes the result.
     void setDataFileOpening(std::future<OpenResult> opening) { opening_ = std::move(opening); }
@@ -79,16 +83,16 @@ public:
 
     BackgroundArea* background() const { return background_; }
     QCheckBox* navigationBox() const { return navCheck_; }
-    QList<HoverPicture*> groupSelectors() const { return selectors_; }
-    QList<TextLine*> textLines(int group) const;
-    QList<HoverPicture*> groupPictures(int group) const;
+    // The navigation's pictures and lines (built on first use when the start-up has not yet).
+    QList<HoverPicture*> groupSelectors();
+    QList<TextLine*> textLines(int group);
+    QList<HoverPicture*> groupPictures(int group);
     QString statusText(int panel) const;
 
 signals:
     void applicationEnded(int code);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
 
@@ -103,8 +107,18 @@ private:
     };
     void buildCommands();
     void buildMenus();
+    void buildToolActions();
     void buildToolBar();
-    void buildNavigation();
+    void completeFace();
+    void appearAfterStartUp();
+    void buildCentralArea();
+    void buildStatusBar();
+    void setStatusText(int panel, const QString& text);
+    void showBackgroundMenu(const QPoint& at);
+    void ensureNavigation();
+    void buildGroupSelectors();
+    void buildNavigationArea();
+    GroupPanel* groupPanel(int group);
     void refreshCommand(const QString& id);
     Command& command(const QString& id);
     bool login();
@@ -117,6 +131,10 @@ private:
     std::unique_ptr<Database> db_;
     std::future<OpenResult> opening_;
     bool started_ = false;
+    bool showPending_ = false;  // shown before the start-up: appears after the login
+    bool faceComplete_ = false; // pictures and navigation in place
+    QList<QMenu*> menus_;
+    QList<std::pair<QAction*, QString>> toolActions_; // with the name of each one's picture
     bool ended_ = false;
     bool closing_ = false;
     int exitCode_ = 0;
@@ -126,13 +144,16 @@ private:
     QPointer<QWidget> operatorsWindow_;
 
     QWidget* leftColumn_ = nullptr;
-    QWidget* navArea_ = nullptr;
+    QWidget* navArea_ = nullptr; // with the selectors: built after the login
     QStackedWidget* groups_ = nullptr;
+    GroupPanel* panels_[3] = {};
+    int currentGroup_ = 0;
     BackgroundArea* background_ = nullptr;
+    QMenu* backgroundMenu_ = nullptr;
     QCheckBox* navCheck_ = nullptr;
     QList<HoverPicture*> selectors_;
-    QList<QList<HoverPicture*>> pictures_;
-    QList<QList<TextLine*>> lines_;
+    QString statusTexts_[3] = {QStringLiteral("欢迎使用朔禾工资管理系统"),
+                               QStringLiteral("朔禾软件 — 计件、计分、计时工资管理"), QString()};
     QLabel* status_[3] = {};
 };
 

@@ -1,44 +1,58 @@
 #include "ui/app/Navigation.h"
 
 #include <QApplication>
-#include <QPalette>
-
 #include <QEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
+#include <QPalette>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace gz::ui {
 
 namespace {
-QPixmap renderFace(const QString& svg, int size, bool hot) {
-    const qreal dpr = 2.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer r(svg);
-    const qreal inset = hot ? 0 : size * 0.06;
-    r.render(&p, QRectF(inset, inset, size - 2 * inset, size - 2 * inset));
-    if (hot) { // a light glaze and a ring make the highlighted face
-        p.setPen(QPen(QColor(255, 200, 40), 2.5));
-        p.setBrush(QColor(255, 255, 255, 40));
-        p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), size * 0.2, size * 0.2);
-    }
-    return pm;
-}
+int drawnFromSvg = 0;
 } // namespace
 
-QIcon svgIcon(const QString& path, int size) {
-    return QIcon(renderFace(path, size, false));
+QPixmap iconFace(const QString& icon, int size, Face face) {
+    QImage img(QStringLiteral(":/faces/") + faceFileName(icon, size, face));
+    if (img.isNull()) {
+        ++drawnFromSvg;
+        img = renderFace(QStringLiteral(":/icons/%1.svg").arg(icon), size, face);
+    }
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(kFaceScale);
+    return pm;
 }
 
-HoverPicture::HoverPicture(const QString& svg, const QString& caption, int size, QWidget* parent)
-    : QWidget(parent), svg_(svg), caption_(caption), size_(size) {
+QIcon iconPicture(const QString& icon, int size) {
+    return QIcon(iconFace(icon, size));
+}
+
+int facesDrawnFromSvg() {
+    return drawnFromSvg;
+}
+
+PaintedPanel::PaintedPanel(QColor fill, QColor line, bool topLineOnly, QWidget* parent)
+    : QWidget(parent), fill_(fill), line_(line), topOnly_(topLineOnly) {}
+
+void PaintedPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    if (!line_.isValid()) return;
+    p.setPen(line_);
+    if (topOnly_)
+        p.drawLine(0, 0, width() - 1, 0);
+    else
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+HoverPicture::HoverPicture(const QString& icon, const QString& caption, int size, QWidget* parent)
+    : QWidget(parent), icon_(icon), caption_(caption), size_(size) {
     setAttribute(Qt::WA_Hover);
     setToolTip(caption);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -71,12 +85,10 @@ void HoverPicture::paintEvent(QPaintEvent*) {
         p.setPen(QColor(120, 150, 190));
         p.drawPath(path);
     }
-    if (plain_.isNull()) { // drawn when first needed, so that building the window stays quick
-        plain_ = renderFace(svg_, size_, false);
-        hot_face_ = renderFace(svg_, size_, true);
-    }
+    QPixmap& face = hot_ ? hot_face_ : plain_;
+    if (face.isNull()) face = iconFace(icon_, size_, hot_ ? Face::Hot : Face::Plain);
     const int x = (width() - size_) / 2;
-    p.drawPixmap(x, 4, hot_ ? hot_face_ : plain_);
+    p.drawPixmap(x, 4, face);
     p.setPen(hot_ ? QColor(0, 70, 160) : palette().color(QPalette::WindowText));
     p.drawText(QRect(0, size_ + 6, width(), fontMetrics().height() + 4), Qt::AlignHCenter | Qt::AlignTop,
                caption_);
@@ -117,6 +129,86 @@ void TextLine::enterEvent(QEnterEvent* e) {
 void TextLine::leaveEvent(QEvent* e) {
     setRed(false);
     QLabel::leaveEvent(e);
+}
+
+const QList<NavigationGroup>& navigationGroups() {
+    static const QList<NavigationGroup> groups = {
+        {QStringLiteral("基本资料"),
+         QStringLiteral("group_basic"),
+         {{QStringLiteral("products"), QStringLiteral("加工货品"), QStringLiteral("products")},
+          {QStringLiteral("employees"), QStringLiteral("员工资料"), QStringLiteral("employees")},
+          {QStringLiteral("departments"), QStringLiteral("部门资料"), QStringLiteral("departments")}},
+         {QStringLiteral("◎加工货品-提供加工货品资料的录入、修改和查询"),
+          QStringLiteral("◎员工资料-提供员工档案资料管理"),
+          QStringLiteral("◎部门资料-提供部门车间设置的录入、查询")}},
+        {QStringLiteral("工资统计报表"),
+         QStringLiteral("group_reports"),
+         {{QStringLiteral("piece"), QStringLiteral("计件单"), QStringLiteral("pieceList")},
+          {QStringLiteral("points"), QStringLiteral("计分单"), QStringLiteral("pointsList")},
+          {QStringLiteral("time"), QStringLiteral("计时单"), QStringLiteral("timeList")},
+          {QStringLiteral("payroll"), QStringLiteral("工资单"), QStringLiteral("payroll")}},
+         {QStringLiteral("☆计件单-录入员工加工工序的加工额"),
+          QStringLiteral("☆工资单-综合统计出员工的工资报表"),
+          QStringLiteral("☆计时单-录入各员工月度计时加工额"),
+          QStringLiteral("☆计分单-录入各计分车间员工的分数并计算员工加工额")}},
+        {QStringLiteral("系统管理"),
+         QStringLiteral("group_system"),
+         {{QStringLiteral("options"), QStringLiteral("系统设置"), QStringLiteral("options")},
+          {QStringLiteral("operators"), QStringLiteral("操作员权限"), QStringLiteral("operators")},
+          {QStringLiteral("help"), QStringLiteral("帮助使用"), QStringLiteral("help")}},
+         {QStringLiteral("№系统设置-设置系统各种预定数据,以协助各功能的实现和提高效率"),
+          QStringLiteral("№操作员权限-提供操作员的新增、删除、修改和权限设置功能"),
+          QStringLiteral("№帮助使用-软件的祥细使用说明")}},
+    };
+    return groups;
+}
+
+GroupPanel::GroupPanel(const NavigationGroup& group, QWidget* parent) : QWidget(parent) {
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(header(group));
+    lay->addStretch();
+    lay->addLayout(pictureRow(group));
+    lay->addStretch();
+    lay->addWidget(textStrip(group));
+}
+
+QLayout* GroupPanel::header(const NavigationGroup& group) {
+    auto* header = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(iconPicture(group.icon, 24).pixmap(24, 24));
+    auto* name = new QLabel(group.name, this);
+    QFont f = name->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    name->setFont(f);
+    header->addWidget(icon);
+    header->addWidget(name);
+    header->addStretch();
+    return header;
+}
+
+QLayout* GroupPanel::pictureRow(const NavigationGroup& group) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(28);
+    for (const NavigationPicture& p : group.pictures) {
+        auto* pic = new HoverPicture(p.icon, p.caption, 72, this);
+        row->addWidget(pic);
+        pictures_ << pic;
+    }
+    row->addStretch();
+    return row;
+}
+
+QWidget* GroupPanel::textStrip(const NavigationGroup& group) {
+    auto* strip = new PaintedPanel(QColor(235, 242, 250, 230), QColor(0xc3, 0xd3, 0xe6), true, this);
+    strip->setObjectName(QStringLiteral("textStrip"));
+    auto* grid = new QGridLayout(strip);
+    for (int i = 0; i < group.lines.size(); ++i) {
+        auto* line = new TextLine(group.lines[i], strip);
+        grid->addWidget(line, i / 2, i % 2);
+        lines_ << line;
+    }
+    return strip;
 }
 
 BackgroundArea::BackgroundArea(QWidget* parent) : QWidget(parent) {

@@ -1,24 +1,46 @@
 #pragma once
 // Pieces of the main window's navigation: pictures with a plain and a highlighted face, text
-// lines that turn red under the mouse, and the background area with its picture.
+// lines that turn red under the mouse, the panels of the function groups, and the background
+// area with its picture.
+
+#include "ui/app/IconFace.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 
+class QLayout;
+
 namespace gz::ui {
 
-// An icon drawn from one of our SVG files (straight through the SVG renderer, which is quicker at
-// start than letting QIcon look for an image plugin).
-QIcon svgIcon(const QString& path, int size = 32);
+// A face of one of our icons by name ("products"): the pre-rendered PNG, or drawn from the SVG
+// when the build did not render that face.
+QPixmap iconFace(const QString& icon, int size, Face face = Face::Plain);
+QIcon iconPicture(const QString& icon, int size = 32);
+// How many faces this process drew from SVG (none while the build renders what the windows use).
+int facesDrawnFromSvg();
+
+// A panel filled with one colour, with a frame line all round or along its top only (colours from
+// painted panels and palettes: style sheets would make the window several times slower to build).
+class PaintedPanel : public QWidget {
+public:
+    PaintedPanel(QColor fill, QColor line, bool topLineOnly, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor fill_, line_;
+    bool topOnly_;
+};
 
 // A picture with a caption. Moving the mouse onto it shows the highlighted face with a hand
 // cursor; only the highlighted face reacts to a click.
 class HoverPicture : public QWidget {
     Q_OBJECT
 public:
-    HoverPicture(const QString& svg, const QString& caption, int size, QWidget* parent = nullptr);
+    HoverPicture(const QString& icon, const QString& caption, int size, QWidget* parent = nullptr);
     bool highlighted() const { return hot_; }
     void setHighlighted(bool on);
     // The tab-style mark of the chosen group selector.
@@ -37,8 +59,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    QString svg_;
-    QPixmap plain_, hot_face_;
+    QString icon_;
+    QPixmap plain_, hot_face_; // decoded when first painted
     QString caption_;
     int size_;
     bool hot_ = false;
@@ -59,6 +81,39 @@ protected:
 
 private:
     bool red_ = false;
+};
+
+// The function groups of the navigation: name and header icon, the pictures (each running a
+// main-window command by id) and the lines of the text strip.
+struct NavigationPicture {
+    QString icon;
+    QString caption;
+    QString command;
+};
+struct NavigationGroup {
+    QString name;
+    QString icon;
+    QList<NavigationPicture> pictures;
+    QStringList lines;
+};
+const QList<NavigationGroup>& navigationGroups();
+
+// The panel of one function group: header, a row of pictures, and the strip of text lines.
+class GroupPanel : public QWidget {
+    Q_OBJECT
+public:
+    GroupPanel(const NavigationGroup& group, QWidget* parent = nullptr);
+    // In the order of the group's pictures and lines.
+    const QList<HoverPicture*>& pictures() const { return pictures_; }
+    const QList<TextLine*>& lines() const { return lines_; }
+
+private:
+    QLayout* header(const NavigationGroup& group);
+    QLayout* pictureRow(const NavigationGroup& group);
+    QWidget* textStrip(const NavigationGroup& group);
+
+    QList<HoverPicture*> pictures_;
+    QList<TextLine*> lines_;
 };
 
 // The right area: the background picture stretched over it (a soft gradient when none is set).

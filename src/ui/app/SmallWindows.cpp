@@ -99,7 +99,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("版权声明"));
     auto* picture = new QLabel(this);
-    picture->setPixmap(svgIcon(QStringLiteral(":/icons/app.svg"), 64).pixmap(64, 64));
+    picture->setPixmap(iconPicture(QStringLiteral("app"), 64).pixmap(64, 64));
     auto* text =
         new QLabel(QStringLiteral("<h3>朔禾工资管理系统(V2009)</h3>"
                                   "<p>计件、计分、计时工资管理<br>适用各类加工企业、中小型玩具工艺厂等</p>"
