@@ -40,6 +40,7 @@ LoginWindow::LoginWindow(Database& db, QWidget* parent) : QDialog(parent), db_(d
         l->setPalette(pal);
     }
     number_ = new QComboBox(this);
+    number_->setGeometry(40, 46, 170, 26); // placed first: an unplaced box measures itself on setEditable
     number_->setEditable(true);
     number_->setInsertPolicy(QComboBox::NoInsert);
     guarded(this, [this] { number_->addItems(operatorNumbers(db_)); });
@@ -54,7 +55,6 @@ LoginWindow::LoginWindow(Database& db, QWidget* parent) : QDialog(parent), db_(d
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
 
     numberLabel->setGeometry(40, 22, 200, 22);
-    number_->setGeometry(40, 46, 170, 26);
     passwordLabel->setGeometry(40, 84, 200, 22);
     password_->setGeometry(40, 108, 170, 26);
     note->setGeometry(40, 146, 200, 22);
