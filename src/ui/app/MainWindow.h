@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
