@@ -20,6 +20,7 @@ struct GridColumn {
     QString title;  // empty: the schema's label, else the field name
     int width = 80; // pixels
     QString format; // numeric picture; empty: the dataset's own display text
+    bool check = false; // a yes/no column drawn as a check box
 };
 
 class DatasetModel : public QAbstractTableModel {
