@@ -73,6 +73,11 @@ MasterListWindow::MasterListWindow(const MasterContext& ctx, MasterList& list, P
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     setCentralWidget(grid_);
+    // The grid moves the list's cursor.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid() && list_.rows().isOpen() && i.row() < list_.rows().rowCount())
+            list_.rows().setCurrent(i.row());
+    });
     connect(grid_, &QTableView::doubleClicked, this, [this] { run([this] { choose(); }); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid() && i.column() == markColumn_) run([this, i] { flipMark(i.row()); });
@@ -183,13 +188,6 @@ void MasterListWindow::reloadGrid() {
         grid_->setCurrentIndex(model_->index(current, std::max(0, grid_->currentIndex().column())));
         grid_->scrollTo(grid_->currentIndex());
     }
-    // The grid moves the list's cursor from now on.
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& i) {
-                if (i.isValid() && list_.rows().isOpen() && i.row() < list_.rows().rowCount())
-                    list_.rows().setCurrent(i.row());
-            },
-            Qt::UniqueConnection);
 }
 
 void MasterListWindow::runSearch() {
