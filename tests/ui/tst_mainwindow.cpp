@@ -381,7 +381,10 @@ private slots:
         const QStringList enabled{QStringLiteral("operators"),  QStringLiteral("switchOperator"),
                                   QStringLiteral("exit"),       QStringLiteral("processes"),
                                   QStringLiteral("about"),      QStringLiteral("help"),
-                                  QStringLiteral("calculator"), QStringLiteral("quickStart")};
+                                  QStringLiteral("calculator"), QStringLiteral("quickStart"),
+                                  QStringLiteral("departments"), QStringLiteral("employees"),
+                                  QStringLiteral("products"),   QStringLiteral("units"),
+                                  QStringLiteral("options")};
         for (const QString& id : w.commandIds())
             QCOMPARE(w.commandEnabled(id), enabled.contains(id));
         // tool bar, left to right
