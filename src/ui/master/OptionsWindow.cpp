@@ -74,7 +74,7 @@ OptionsWindow::OptionsWindow(const MasterContext& ctx) : ctx_(ctx) {
     });
     guarded(this, [this] { loadCompanyPage(); });
     box(QStringLiteral("公司中文名称"))->setFocus();
-    resize(640, 520);
+    resize(660, 600);
 }
 
 QLineEdit* OptionsWindow::addBox(const QString& caption, QWidget* parent) {

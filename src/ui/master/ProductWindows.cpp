@@ -206,6 +206,7 @@ ProductListWindow::ProductListWindow(const MasterContext& ctx, PickerMode mode, 
                                          [this] { removeMarked(); }};
     for (int i = 0; i < 3; ++i) {
         QAction* a = menu_->addAction(QString::fromUtf8(items[i]));
+        if (i == 0 && !rights_.change) a->setEnabled(false); // the same as 清除标记
         const std::function<void()> fn = fns[i];
         connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
     }
