@@ -9,6 +9,7 @@
 #include "core/data/Formats.h"
 #include "core/master/Employees.h"
 #include "core/session/RunValues.h"
+#include "ui/common/InputMethods.h"
 #include "ui/master/MasterContext.h"
 
 #include <QApplication>
@@ -72,6 +73,16 @@ struct MasterFixture {
                                   ":p4, 0, '外贸订单')"),
                    {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]),
                     QString::fromUtf8(p[3]).toDouble()});
+    }
+};
+
+// An input-method framework that lists two engines and records what it is asked to switch to.
+struct FakeInputMethods : ui::InputMethodBackend {
+    QStringList activated;
+    QStringList installed() override { return {QStringLiteral("pinyin"), QStringLiteral("wubi")}; }
+    bool activate(const QString& name) override {
+        activated << name;
+        return true;
     }
 };
 

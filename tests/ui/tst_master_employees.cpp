@@ -23,18 +23,10 @@
 using namespace gz;
 using namespace gz::ui;
 using test::enter;
+using test::FakeInputMethods;
 using test::MasterFixture;
 
 namespace {
-
-struct FakeInputMethods : InputMethodBackend {
-    QStringList activated;
-    QStringList installed() override { return {QStringLiteral("pinyin"), QStringLiteral("wubi")}; }
-    bool activate(const QString& name) override {
-        activated << name;
-        return true;
-    }
-};
 
 EmployeeListWindow* openList(MasterFixture& f) {
     auto* list = new EmployeeListWindow(f.ctx);

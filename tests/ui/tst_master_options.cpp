@@ -14,18 +14,10 @@
 using namespace gz;
 using namespace gz::ui;
 using test::enter;
+using test::FakeInputMethods;
 using test::MasterFixture;
 
 namespace {
-
-struct FakeInputMethods : InputMethodBackend {
-    QStringList activated;
-    QStringList installed() override { return {QStringLiteral("pinyin"), QStringLiteral("wubi")}; }
-    bool activate(const QString& name) override {
-        activated << name;
-        return true;
-    }
-};
 
 OptionsWindow* openOptions(MasterFixture& f) {
     auto* w = new OptionsWindow(f.ctx);

@@ -5,6 +5,8 @@
 #include "core/data/Formats.h"
 #include "core/data/Numbering.h"
 
+#include <algorithm>
+
 namespace gz {
 
 MasterList::MasterList(Database& db, QString table, std::vector<SearchColumn> columns)
@@ -70,6 +72,19 @@ bool MasterList::locateIntno(const QString& intno) {
     const int row = rows_.locate(QStringLiteral("intno"), intno);
     if (row < 0) return false;
     rows_.setCurrent(row);
+    return true;
+}
+
+bool MasterList::moveCurrent(int step) {
+    if (!rows_.isOpen() || rows_.rowCount() == 0) return false;
+    const int last = rows_.rowCount() - 1;
+    const int row = rows_.eof() ? 0 : rows_.current();
+    if (step <= -2)
+        rows_.setCurrent(0);
+    else if (step >= 2)
+        rows_.setCurrent(last);
+    else
+        rows_.setCurrent(std::clamp(row + step, 0, last));
     return true;
 }
 

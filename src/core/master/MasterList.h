@@ -75,6 +75,10 @@ public:
     // Makes the row with this internal number current; false when the list does not show it.
     bool locateIntno(const QString& intno);
 
+    // The editors' navigation buttons: -2 the first row, -1 the previous, 1 the next, 2 the last
+    // (staying at either end). False on an empty list.
+    bool moveCurrent(int step);
+
     // Flips the mark (szbj) of a row and writes it at once.
     void flipMark(int row);
 

@@ -21,14 +21,6 @@
 
 namespace gz::ui {
 
-namespace {
-
-Confirm askOkCancel(QWidget* parent) {
-    return [parent](const QString& question) { return prompter().okCancel(parent, question); };
-}
-
-} // namespace
-
 // ---- 员工资料录入修改 --------------------------------------------------------------------------------
 
 QLineEdit* EmployeeEditor::lineBox(const QString& caption, const char* column) {
@@ -356,12 +348,7 @@ void EmployeeEditor::load() {
 }
 
 void EmployeeEditor::move(int step) {
-    Dataset& ds = rows_.rows();
-    if (!ds.isOpen() || ds.rowCount() == 0) return;
-    const int row = std::clamp((ds.eof() ? 0 : ds.current()) + step, 0, ds.rowCount() - 1);
-    if (list_) list_->setCurrentRow(row);
-    ds.setCurrent(row);
-    load();
+    if (moveInList(rows_, list_, step)) load();
 }
 
 void EmployeeEditor::choosePhoto() {
@@ -385,33 +372,27 @@ void EmployeeEditor::chooseDepartment() {
 }
 
 void EmployeeEditor::save() {
-    const bool adding = state_.adding();
     const EmployeeBoxes b = boxes();
     const Outcome<QString> r = saveEmployee(ctx_.db, state_, b, askOkCancel(this), ctx_.today);
-    if (!r) {
-        if (r.isSilent()) return;
-        prompter().message(this, r.message());
-        QLineEdit* focus = nullptr;
-        if (r.message() == msg::employeeNameMissing()) focus = edit(QStringLiteral("姓名"));
-        if (r.message() == msg::departmentMissing() || r.message() == msg::departmentNameTooLong())
-            focus = edit(QStringLiteral("所在部门"));
-        if (r.message() == msg::employeeNumberTaken()) focus = edit(QStringLiteral("工号"));
-        if (focus) {
-            focus->selectAll();
-            focus->setFocus();
-        }
-        return;
-    }
-    state_ = EditorState{EditMode::Edit, r.value()};
-    if (!chosenPhoto_.isEmpty()) {
+    if (r && !chosenPhoto_.isEmpty()) {
+        // The row is saved either way; a photo that cannot be copied is said before.
         const Outcome<> copied = storePhoto(chosenPhoto_, photoFile(photoFolder(ctx_.db, ctx_.folder), b.id));
         if (!copied) prompter().message(this, copied.message());
     }
-    chosenPhoto_.clear();
-    rows_.showSaved(adding, r.value());
-    if (list_) list_->reloadGrid();
-    prompter().message(this, msg::savedMessage());
-    button(QStringLiteral("添加"))->setFocus();
+    if (finishSave(this, r, state_, rows_, list_)) {
+        chosenPhoto_.clear();
+        button(QStringLiteral("添加"))->setFocus();
+        return;
+    }
+    QLineEdit* focus = nullptr;
+    if (r.message() == msg::employeeNameMissing()) focus = edit(QStringLiteral("姓名"));
+    if (r.message() == msg::departmentMissing() || r.message() == msg::departmentNameTooLong())
+        focus = edit(QStringLiteral("所在部门"));
+    if (r.message() == msg::employeeNumberTaken()) focus = edit(QStringLiteral("工号"));
+    if (focus) {
+        focus->selectAll();
+        focus->setFocus();
+    }
 }
 
 bool EmployeeEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -4,9 +4,13 @@
 #include "core/data/Formats.h"
 #include "core/data/Schema.h"
 #include "core/master/Employees.h"
+#include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
+#include "ui/master/MasterListWindow.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -142,6 +146,49 @@ void fitColumn(QLineEdit* box, const char* table, const char* column) {
             if (c->type == ColType::Text && c->width > 0) box->setMaxLength(c->width);
 }
 
+Confirm askOkCancel(QWidget* parent) {
+    return [parent](const QString& question) { return prompter().okCancel(parent, question); };
+}
+
+QHBoxLayout* navigationButtons(QWidget* parent, QToolButton* (&buttons)[4], std::function<void(int)> move) {
+    const char* hints[] = {"首记录", "上一条", "下一条", "末记录"};
+    const char* arrows[] = {"|◀", "◀", "▶", "▶|"};
+    const int steps[] = {-2, -1, 1, 2};
+    auto* row = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = new QToolButton(parent);
+        buttons[i]->setText(QString::fromUtf8(arrows[i]));
+        buttons[i]->setToolTip(QString::fromUtf8(hints[i]));
+        buttons[i]->setAccessibleName(QString::fromUtf8(hints[i]));
+        const int step = steps[i];
+        QObject::connect(buttons[i], &QToolButton::clicked, parent,
+                         [parent, move, step] { guarded(parent, [&] { move(step); }); });
+        row->addWidget(buttons[i]);
+    }
+    row->addStretch();
+    return row;
+}
+
+bool finishSave(QWidget* editor, const Outcome<QString>& saved, EditorState& state, MasterList& rows,
+                MasterListWindow* list) {
+    if (!saved) {
+        if (!saved.isSilent()) prompter().message(editor, saved.message());
+        return false;
+    }
+    const bool added = state.adding();
+    state = EditorState{EditMode::Edit, saved.value()};
+    rows.showSaved(added, saved.value());
+    if (list) list->reloadGrid();
+    prompter().message(editor, msg::savedMessage());
+    return true;
+}
+
+bool moveInList(MasterList& rows, MasterListWindow* list, int step) {
+    if (!rows.moveCurrent(step)) return false;
+    if (list) list->setCurrentRow(rows.rows().current());
+    return true;
+}
+
 QLabel* labelFor(QWidget* box, const QString& caption, QWidget* parent) {
     auto* l = new QLabel(caption, parent);
     l->setBuddy(box);
@@ -207,32 +254,26 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 
 bool PictureBox::loadFile(const QString& file) {
     QImage img;
-    if (file.isEmpty() || !img.load(file)) {
-        clear();
-        return false;
-    }
-    image_ = img;
-    scaled_ = QImage();
-    update();
-    return true;
+    if (!file.isEmpty()) img.load(file);
+    setImage(img);
+    return hasPicture();
 }
 
 bool PictureBox::loadData(const QByteArray& data) {
     QImage img;
-    if (data.isEmpty() || !img.loadFromData(data)) {
-        clear();
-        return false;
-    }
-    image_ = img;
+    if (!data.isEmpty()) img.loadFromData(data);
+    setImage(img);
+    return hasPicture();
+}
+
+void PictureBox::setImage(const QImage& image) {
+    image_ = image;
     scaled_ = QImage();
     update();
-    return true;
 }
 
 void PictureBox::clear() {
-    image_ = QImage();
-    scaled_ = QImage();
-    update();
+    setImage(QImage());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* e) {

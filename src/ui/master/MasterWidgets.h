@@ -2,6 +2,9 @@
 // Pieces the master-data windows share: the Enter and arrow-key flow of an editor, key filters of
 // number boxes, the masked date box, the picture box of photos and logos, and labelled boxes.
 
+#include "core/Outcome.h"
+#include "core/master/MasterList.h"
+
 #include <QDate>
 #include <QImage>
 #include <QLineEdit>
@@ -10,7 +13,9 @@
 #include <QWidget>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QToolButton;
 
 namespace gz::ui {
 
@@ -79,6 +84,7 @@ public:
     // Loads a picture file; a missing or broken file leaves the box empty (returns false).
     bool loadFile(const QString& file);
     bool loadData(const QByteArray& data);
+    void setImage(const QImage& image);
     void clear();
     bool hasPicture() const { return !image_.isNull(); }
     const QImage& image() const { return image_; }
@@ -92,6 +98,25 @@ private:
     QImage image_;
     QImage scaled_;
 };
+
+// The OK/Cancel question of a save or delete, asked through the prompter.
+Confirm askOkCancel(QWidget* parent);
+
+// The four navigation buttons of an editor (hints 首记录, 上一条, 下一条, 末记录); a click calls
+// move with -2, -1, 1 or 2.
+QHBoxLayout* navigationButtons(QWidget* parent, QToolButton* (&buttons)[4], std::function<void(int)> move);
+
+class MasterListWindow;
+
+// What an editor does once its save came back: a refusal is shown (a silent one is not); a saved
+// row puts the editor in edit mode on it, shows it in the list (every row after an add) and says
+// "数据保存完毕！ ". Returns whether it was saved.
+bool finishSave(QWidget* editor, const Outcome<QString>& saved, EditorState& state, MasterList& rows,
+                MasterListWindow* list);
+
+// Moves the list's cursor for an editor's navigation button and follows it in the grid; false on an
+// empty list.
+bool moveInList(MasterList& rows, MasterListWindow* list, int step);
 
 // A label beside a box: the label is the box's buddy and names it for screen readers.
 QLabel* labelFor(QWidget* box, const QString& caption, QWidget* parent);

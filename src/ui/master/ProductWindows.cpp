@@ -15,14 +15,6 @@
 
 namespace gz::ui {
 
-namespace {
-
-Confirm askOkCancel(QWidget* parent) {
-    return [parent](const QString& question) { return prompter().okCancel(parent, question); };
-}
-
-} // namespace
-
 // ---- 加工货品录入修改 --------------------------------------------------------------------------------
 
 ProductEditor::ProductEditor(ProductListWindow* list, EditMode mode) : list_(list), rows_(list->products()) {
@@ -52,20 +44,7 @@ ProductEditor::ProductEditor(ProductListWindow* list, EditMode mode) : list_(lis
     back_ = new QPushButton(QStringLiteral("返回"), this);
     for (QPushButton* b : {save_, add_, back_})
         b->setAutoDefault(true);
-    const char* hints[] = {"首记录", "上一条", "下一条", "末记录"};
-    const char* arrows[] = {"|◀", "◀", "▶", "▶|"};
-    const int steps[] = {-2, -1, 1, 2};
-    auto* nav = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        nav_[i] = new QToolButton(this);
-        nav_[i]->setText(QString::fromUtf8(arrows[i]));
-        nav_[i]->setToolTip(QString::fromUtf8(hints[i]));
-        nav_[i]->setAccessibleName(QString::fromUtf8(hints[i]));
-        const int step = steps[i];
-        connect(nav_[i], &QToolButton::clicked, this, [this, step] { guarded(this, [this, step] { move(step); }); });
-        nav->addWidget(nav_[i]);
-    }
-    nav->addStretch();
+    QHBoxLayout* nav = navigationButtons(this, nav_, [this](int step) { move(step); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save_);
@@ -120,34 +99,17 @@ void ProductEditor::load() {
 }
 
 void ProductEditor::move(int step) {
-    Dataset& ds = rows_.rows();
-    if (!ds.isOpen() || ds.rowCount() == 0) return;
-    int row = ds.eof() ? 0 : ds.current();
-    if (step == -2) row = 0;
-    if (step == 2) row = ds.rowCount() - 1;
-    if (step == -1 || step == 1) row = std::clamp(row + step, 0, ds.rowCount() - 1);
-    if (list_) list_->setCurrentRow(row);
-    ds.setCurrent(row);
-    load();
+    if (moveInList(rows_, list_, step)) load();
 }
 
 void ProductEditor::save() {
-    const bool adding = state_.adding();
     const Outcome<QString> r = saveProduct(rows_.db(), state_, boxes(), askOkCancel(this));
-    if (!r) {
-        if (r.isSilent()) {
-            boxes_[1]->setFocus();
-            return;
-        }
-        prompter().message(this, r.message());
-        boxes_[0]->setFocus();
+    if (finishSave(this, r, state_, rows_, list_)) {
+        add_->setFocus();
         return;
     }
-    state_ = EditorState{EditMode::Edit, r.value()};
-    rows_.showSaved(adding, r.value());
-    if (list_) list_->reloadGrid();
-    prompter().message(this, msg::savedMessage());
-    add_->setFocus();
+    // Cancelled at the name question: back to the name; refused: back to the number.
+    boxes_[r.isSilent() ? 1 : 0]->setFocus();
 }
 
 // ---- 加工货品资料 -----------------------------------------------------------------------------------

@@ -68,12 +68,7 @@ void UnitEditor::load() {
 }
 
 void UnitEditor::move(int step) {
-    Dataset& ds = rows_.rows();
-    if (!ds.isOpen() || ds.rowCount() == 0) return;
-    const int row = std::clamp((ds.eof() ? 0 : ds.current()) + step, 0, ds.rowCount() - 1);
-    if (list_) list_->setCurrentRow(row);
-    ds.setCurrent(row);
-    load();
+    if (moveInList(rows_, list_, step)) load();
 }
 
 void UnitEditor::save() {

@@ -3,6 +3,7 @@
 
 #include "common/TempHome.h"
 #include "core/data/Database.h"
+#include "Answers.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/master/Departments.h"
@@ -16,22 +17,11 @@
 #include <QTest>
 
 using namespace gz;
+using test::Answers;
 
 namespace {
 
 const QDate kToday(2025, 3, 15);
-
-// Answers the save's questions from a list and records them.
-struct Answers {
-    QStringList asked;
-    QList<bool> replies;
-    Confirm confirm() {
-        return [this](const QString& q) {
-            asked << q;
-            return replies.isEmpty() ? true : replies.takeFirst();
-        };
-    }
-};
 
 void addBranch(Database& db, const QString& intno, const QString& id, const QString& name) {
     db.exec(QStringLiteral("INSERT INTO branch (intno, id, name) VALUES (:p1, :p2, :p3)"), {intno, id, name});
@@ -207,6 +197,35 @@ private slots:
         // a selector text that is not a column leaves the rows as they are
         QVERIFY(!list.search(QStringLiteral("地址"), QStringLiteral("x")));
         QCOMPARE(list.rows().rowCount(), ids.size());
+    }
+
+    void editorNavigation_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first") << 2 << -2 << 0;
+        QTest::newRow("previous") << 2 << -1 << 1;
+        QTest::newRow("previous at the start stays") << 0 << -1 << 0;
+        QTest::newRow("next") << 0 << 1 << 1;
+        QTest::newRow("next at the end stays") << 2 << 1 << 2;
+        QTest::newRow("last") << 0 << 2 << 2;
+    }
+    void editorNavigation() {
+        QFETCH(int, from);
+        QFETCH(int, step);
+        QFETCH(int, to);
+        test::TempHome home;
+        Database& db = home.db();
+        DepartmentList list(db);
+        list.showAll();
+        QVERIFY(!list.moveCurrent(step)); // an empty list
+        for (int i = 1; i <= 3; ++i)
+            addBranch(db, QStringLiteral("000000000%1").arg(i), QStringLiteral("000%1").arg(i), QString());
+        list.showAll();
+        list.rows().setCurrent(from);
+        QVERIFY(list.moveCurrent(step));
+        QCOMPARE(list.rows().current(), to);
+        QCOMPARE(list.currentIntno(), QStringLiteral("000000000%1").arg(to + 1));
     }
 
     // ---- employees --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // deletes, and the import of the marked items into an open wage document of each kind.
 
 #include "../wages/WagesFixture.h"
+#include "Answers.h"
 #include "core/data/Errors.h"
 #include "core/master/DocumentImport.h"
 #include "core/master/Products.h"
@@ -9,21 +10,11 @@
 #include <QTest>
 
 using namespace gz;
+using test::Answers;
 using test::Factory;
 using test::kToday;
 
 namespace {
-
-struct Answers {
-    QStringList asked;
-    QList<bool> replies;
-    Confirm confirm() {
-        return [this](const QString& q) {
-            asked << q;
-            return replies.isEmpty() ? true : replies.takeFirst();
-        };
-    }
-};
 
 int count(Database& db, const QString& sql, const Params& p = {}) {
     return db.scalar(sql, p).toInt();
