@@ -12,8 +12,8 @@
 #include "ui/common/InputMethods.h"
 #include "ui/master/MasterContext.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -46,9 +46,10 @@ struct MasterFixture {
                                      {"0000000002", "0002", "包装部"},
                                      {"0000000003", "0003", "绣花车间"}};
         for (auto& b : branches)
-            d.exec(QStringLiteral("INSERT INTO branch (intno, id, name, tel, persondeal) VALUES (:p1, :p2, :p3, "
-                                  "'0769-2288123', '王经理')"),
-                   {QString::fromUtf8(b[0]), QString::fromUtf8(b[1]), QString::fromUtf8(b[2])});
+            d.exec(
+                QStringLiteral("INSERT INTO branch (intno, id, name, tel, persondeal) VALUES (:p1, :p2, :p3, "
+                               "'0769-2288123', '王经理')"),
+                {QString::fromUtf8(b[0]), QString::fromUtf8(b[1]), QString::fromUtf8(b[2])});
         struct E {
             const char *intno, *id, *name, *dep;
             double basegz, dj;
@@ -59,18 +60,20 @@ struct MasterFixture {
                                {"000003", "0003", "王五", "绣花车间", 900, 28, 1, 0},
                                {"000004", "0004", "赵六", "一车间", 0, 0, 0, 0}};
         for (const E& e : employees)
-            d.exec(QStringLiteral("INSERT INTO employee (intno, id, name, szbm, basegz, dj, lcbj, szbj, xb, mz, "
-                                  "csny, rcrq, ddrq, whcd, zg, hyzk, zkck, high, addr, tel) VALUES (:p1, :p2, :p3, "
-                                  ":p4, :p5, :p6, :p7, :p8, '男', '汉族', '1990-05-01', '2020-03-01', "
-                                  "'2020-03-01', '初中', '湖南', '已婚', '正常', 170, '东莞市常平镇', '13800001111')"),
+            d.exec(QStringLiteral(
+                       "INSERT INTO employee (intno, id, name, szbm, basegz, dj, lcbj, szbj, xb, mz, "
+                       "csny, rcrq, ddrq, whcd, zg, hyzk, zkck, high, addr, tel) VALUES (:p1, :p2, :p3, "
+                       ":p4, :p5, :p6, :p7, :p8, '男', '汉族', '1990-05-01', '2020-03-01', "
+                       "'2020-03-01', '初中', '湖南', '已婚', '正常', 170, '东莞市常平镇', '13800001111')"),
                    {QString::fromUtf8(e.intno), QString::fromUtf8(e.id), QString::fromUtf8(e.name),
                     QString::fromUtf8(e.dep), e.basegz, e.dj, e.left, e.mark});
         const char* products[][4] = {{"0000000001", "A1", "毛绒熊", "2.5"},
                                      {"0000000002", "B2", "布偶娃娃", "0.8"},
                                      {"0000000003", "C3", "绣花抱枕", "1.25"}};
         for (auto& p : products)
-            d.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj, remark) VALUES (:p1, :p2, :p3, "
-                                  ":p4, 0, '外贸订单')"),
+            d.exec(QStringLiteral(
+                       "INSERT INTO prowork (intno, id, name, jgj, szbj, remark) VALUES (:p1, :p2, :p3, "
+                       ":p4, 0, '外贸订单')"),
                    {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]),
                     QString::fromUtf8(p[3]).toDouble()});
     }

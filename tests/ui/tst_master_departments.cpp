@@ -21,8 +21,8 @@
 
 using namespace gz;
 using namespace gz::ui;
-using test::MasterFixture;
 using test::enter;
+using test::MasterFixture;
 
 namespace {
 
@@ -59,11 +59,16 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("maximised");
-        QTest::newRow("departments") << "departments" << "部门信息" << true;
-        QTest::newRow("employees") << "employees" << "员工档案资料" << true;
-        QTest::newRow("products") << "products" << "加工货品资料" << true;
-        QTest::newRow("units") << "units" << "计量单位" << false;
-        QTest::newRow("options") << "options" << "系统选项" << false;
+        QTest::newRow("departments") << "departments"
+                                     << "部门信息" << true;
+        QTest::newRow("employees") << "employees"
+                                   << "员工档案资料" << true;
+        QTest::newRow("products") << "products"
+                                  << "加工货品资料" << true;
+        QTest::newRow("units") << "units"
+                               << "计量单位" << false;
+        QTest::newRow("options") << "options"
+                                 << "系统选项" << false;
     }
     void commandsOpenTheWindows() {
         QFETCH(QString, command);
@@ -167,7 +172,8 @@ private slots:
         QCOMPARE(e->focusWidget(), static_cast<QWidget*>(e->saveButton()));
         enter(e->saveButton());
         QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("数据保存完毕！ ")});
-        QCOMPARE(f.text(QStringLiteral("SELECT intno FROM branch WHERE name = '一车间'")), QStringLiteral("0000000001"));
+        QCOMPARE(f.text(QStringLiteral("SELECT intno FROM branch WHERE name = '一车间'")),
+                 QStringLiteral("0000000001"));
         QCOMPARE(f.text(QStringLiteral("SELECT tel FROM branch")), QStringLiteral("0769-8"));
         QCOMPARE(list->rowCount(), 1);
         QCOMPARE(e->state().mode, EditMode::Edit);
@@ -264,7 +270,8 @@ private slots:
         QCOMPARE(e->box(1)->text(), QStringLiteral("绣花车间"));
         e->box(3)->setText(QStringLiteral("0769-1"));
         e->saveButton()->click();
-        QCOMPARE(f.text(QStringLiteral("SELECT fax FROM branch WHERE id = '0003'")), QStringLiteral("0769-1"));
+        QCOMPARE(f.text(QStringLiteral("SELECT fax FROM branch WHERE id = '0003'")),
+                 QStringLiteral("0769-1"));
         QPointer<DepartmentEditor> editor(e);
         list->close(); // closes its editor with it
         QTRY_VERIFY(!editor);
@@ -284,9 +291,9 @@ private slots:
         auto* caller = new QWidget;
         auto* target = new QLineEdit(caller);
         caller->show();
-        MasterListWindow* list = pickDepartment(caller, f.ctx, PickerMode(mode), [target](const DepartmentChoice& c) {
-            target->setText(c.boxText);
-        });
+        MasterListWindow* list =
+            pickDepartment(caller, f.ctx, PickerMode(mode),
+                           [target](const DepartmentChoice& c) { target->setText(c.boxText); });
         QVERIFY(list);
         QCOMPARE(runValues().pickerMode, mode);
         QVERIFY(!caller->isEnabled());

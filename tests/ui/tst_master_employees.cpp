@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("数据保存完毕！ ")});
         QCOMPARE(f.text(QStringLiteral("SELECT intno || id || szbm FROM employee WHERE name = '钱七'")),
                  QStringLiteral("0000050007包装部"));
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT dj FROM employee WHERE name = '钱七'")).toDouble(), 32.5);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT dj FROM employee WHERE name = '钱七'")).toDouble(),
+                 32.5);
         QCOMPARE(e->focusWidget(), static_cast<QWidget*>(e->button(QStringLiteral("添加"))));
         QCOMPARE(list->rowCount(), 5); // every employee after an add
         // a number that exists is refused for a new employee
@@ -167,7 +168,8 @@ private slots:
         QTemporaryDir pics;
         const QString jpg = picture(pics.path(), "chosen.jpg", "JPG");
         const QString png = picture(pics.path(), "chosen.png", "PNG");
-        f.db().exec(QStringLiteral("UPDATE config SET picpath = :p1"), {pics.path() + QStringLiteral("/store")});
+        f.db().exec(QStringLiteral("UPDATE config SET picpath = :p1"),
+                    {pics.path() + QStringLiteral("/store")});
         const QString stored = pics.path() + QStringLiteral("/store/photo/0001.jpg");
         EmployeeListWindow* list = openList(f);
         list->setCurrentRow(0);
@@ -215,7 +217,8 @@ private slots:
         e->button(QStringLiteral("保存"))->click();
         QCOMPARE(f.ui.prompter.texts(),
                  (QStringList{QStringLiteral("该姓名已存在,是否要保存这次修改?"),
-                              QStringLiteral("保存相片失败，请检查选择相片、编号及系统设置中的图片\r保存位置是否正确."),
+                              QStringLiteral(
+                                  "保存相片失败，请检查选择相片、编号及系统设置中的图片\r保存位置是否正确."),
                               QStringLiteral("数据保存完毕！ ")}));
         QCOMPARE(f.text(QStringLiteral("SELECT zw FROM employee WHERE id = '0001'")), QStringLiteral("组长"));
     }
@@ -225,12 +228,16 @@ private slots:
         EmployeeListWindow* list = openList(f);
         QVERIFY(QTest::qWaitForWindowExposed(list));
         QTableView* g = list->grid();
-        QCOMPARE(list->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("选"));
-        QCOMPARE(list->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("文化程序"));
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("选"));
+        QCOMPARE(list->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("文化程序"));
         QCOMPARE(list->model()->columnCount(), 24);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(list->model()->index(0, 0)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(list->model()->index(0, 0)).center());
         QCOMPARE(f.count(QStringLiteral("SELECT szbj FROM employee WHERE id = '0001'")), 1);
-        QCOMPARE(list->model()->data(list->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->data(list->model()->index(0, 0), Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
         g->setFocus();
         g->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(g, Qt::Key_Space);
@@ -328,7 +335,8 @@ private slots:
     void headerAndFilterModes() {
         QFETCH(int, mode);
         MasterFixture f;
-        f.db().exec(QStringLiteral("UPDATE employee SET id = ' 0002 ', name = '李四 ' WHERE intno = '000002'"));
+        f.db().exec(
+            QStringLiteral("UPDATE employee SET id = ' 0002 ', name = '李四 ' WHERE intno = '000002'"));
         QWidget caller;
         auto* gh = new QLineEdit(&caller);
         auto* xm = new QLineEdit(&caller);
@@ -374,7 +382,8 @@ private slots:
         list->setCurrentRow(1);
         list->action(QStringLiteral("选中"))->trigger();
         Query q(f.db(),
-                QStringLiteral("SELECT gh, xm, basegz, coalesce(dj, 0) FROM %1 WHERE mainintno = :p1").arg(k.lineTable),
+                QStringLiteral("SELECT gh, xm, basegz, coalesce(dj, 0) FROM %1 WHERE mainintno = :p1")
+                    .arg(k.lineTable),
                 {s.number()});
         QVERIFY(q.next());
         QCOMPARE(q.text(0), QStringLiteral("0002"));

@@ -88,7 +88,8 @@ private slots:
         QCOMPARE(w->box(QStringLiteral("金额小数位数："))->text(), QStringLiteral("2"));
         QVERIFY(w->amountThousands(false)->isChecked());
         QCOMPARE(w->box(QStringLiteral("日期显示格式："))->text(), QStringLiteral("yyyy"));
-        QCOMPARE(w->box(QStringLiteral("日期显示格式："))->toolTip(), QStringLiteral("格式为空白时默认为yyyy.mm.dd格式"));
+        QCOMPARE(w->box(QStringLiteral("日期显示格式："))->toolTip(),
+                 QStringLiteral("格式为空白时默认为yyyy.mm.dd格式"));
         QVERIFY(w->choice(QStringLiteral("用公司编号"))->isChecked());
         // the digit boxes take digits and the point only; the year box Y, y and the point
         QLineEdit* amount = w->box(QStringLiteral("金额小数位数："));
@@ -149,7 +150,8 @@ private slots:
         w->inputMethodBox()->setCurrentIndex(1);
         f.ui.prompter.answer(dir.path());
         w->button(2, QStringLiteral("选择图片存放位置"))->click();
-        QCOMPARE(w->box(QStringLiteral("你选择设置图片存放的位置是："))->text(), dir.path() + QLatin1Char('/'));
+        QCOMPARE(w->box(QStringLiteral("你选择设置图片存放的位置是："))->text(),
+                 dir.path() + QLatin1Char('/'));
         w->box(QStringLiteral("你选择设置前台数据存放的位置是："))->setText(QStringLiteral("D:\\front"));
         w->choice(QStringLiteral("编号前导字符+厂家号+产品货号,自动生成."))->setChecked(true);
         test::screenshot(w, QStringLiteral("options-other"));
@@ -172,7 +174,8 @@ private slots:
         // a folder too long for its column is refused with a message, the window stays
         w = openOptions(f);
         w->showPage(2);
-        w->box(QStringLiteral("你选择设置图片存放的位置是："))->setText(QStringLiteral("/") + QString(60, u'x'));
+        w->box(QStringLiteral("你选择设置图片存放的位置是："))
+            ->setText(QStringLiteral("/") + QString(60, u'x'));
         w->button(2, QStringLiteral("确定"))->click();
         QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("文件夹名称太长,不能超过50个字符！"));
         QVERIFY(w->isVisible());

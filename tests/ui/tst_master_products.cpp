@@ -64,8 +64,9 @@ private slots:
         QCOMPARE(e->focusWidget(), static_cast<QWidget*>(e->saveButton()));
         enter(e->saveButton());
         QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("数据保存完毕！ ")});
-        QCOMPARE(f.text(QStringLiteral("SELECT intno || '|' || id || '|' || jgj || '|' || fdjgj FROM prowork")),
-                 QStringLiteral("0000000001|0001|2.5|0.0"));
+        QCOMPARE(
+            f.text(QStringLiteral("SELECT intno || '|' || id || '|' || jgj || '|' || fdjgj FROM prowork")),
+            QStringLiteral("0000000001|0001|2.5|0.0"));
         QCOMPARE(e->focusWidget(), static_cast<QWidget*>(e->addButton()));
         // a second 保存 edits the product saved first
         e->box(1)->setText(QStringLiteral("毛绒小熊"));
@@ -113,10 +114,12 @@ private slots:
         MasterFixture f;
         ProductListWindow* list = openList(f);
         QVERIFY(QTest::qWaitForWindowExposed(list));
-        QCOMPARE(list->statusTexts(), (QStringList{QStringLiteral("双击“选择”列中的某行,可改变打印标记。"),
-                                                   QStringLiteral("若要选取产品资料到某单据，单击“选中”或双击某行即可。")}));
+        QCOMPARE(list->statusTexts(),
+                 (QStringList{QStringLiteral("双击“选择”列中的某行,可改变打印标记。"),
+                              QStringLiteral("若要选取产品资料到某单据，单击“选中”或双击某行即可。")}));
         QTableView* g = list->grid();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(list->model()->index(1, 0)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(list->model()->index(1, 0)).center());
         QCOMPARE(f.count(QStringLiteral("SELECT szbj FROM prowork WHERE id = 'B2'")), 1);
         QCOMPARE(list->model()->data(list->model()->index(1, 1), Qt::ForegroundRole).value<QColor>(),
                  QColor(Qt::blue));
@@ -133,8 +136,8 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM prowork WHERE szbj <> 0")), 0);
         QCOMPARE(list->currentRow(), 0);
         // each wheel notch towards the user moves one row down
-        QWheelEvent wheel(QPointF(20, 20), g->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(20, 20), g->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(g->viewport(), &wheel);
         QCOMPARE(list->currentRow(), 1);
     }
@@ -224,7 +227,8 @@ private slots:
         test::doubleClickRow(list->grid(), 1);
         QTRY_VERIFY(!gone);
         Query q(f.db(),
-                QStringLiteral("SELECT id, prowork, coalesce(dj, 0) FROM %1 WHERE mainintno = :p1").arg(k.lineTable),
+                QStringLiteral("SELECT id, prowork, coalesce(dj, 0) FROM %1 WHERE mainintno = :p1")
+                    .arg(k.lineTable),
                 {s.number()});
         QVERIFY(q.next());
         QCOMPARE(q.text(0), QStringLiteral("B2"));
@@ -249,7 +253,8 @@ private slots:
     void exportMarked() {
         MasterFixture f;
         f.db().exec(QStringLiteral("UPDATE prowork SET szbj = 1 WHERE id <> 'B2'"));
-        DocumentSession s = DocumentSession::startNew(f.db(), documentKind(KindId::Piece), test::kMasterToday);
+        DocumentSession s =
+            DocumentSession::startNew(f.db(), documentKind(KindId::Piece), test::kMasterToday);
         SessionProductImport document(s);
         QWidget caller;
         caller.show();
@@ -267,10 +272,11 @@ private slots:
         list->action(QStringLiteral("导出"))->trigger();
         QTRY_VERIFY(!gone);
         QCOMPARE(s.lineCount(), 3);
-        QCOMPARE(f.text(QStringLiteral("SELECT group_concat(coalesce(id, '-')) FROM (SELECT id FROM jjgzdetail "
-                                       "WHERE mainintno = :p1 ORDER BY intno)"),
-                        {s.number()}),
-                 QStringLiteral("A1,C3,-"));
+        QCOMPARE(
+            f.text(QStringLiteral("SELECT group_concat(coalesce(id, '-')) FROM (SELECT id FROM jjgzdetail "
+                                  "WHERE mainintno = :p1 ORDER BY intno)"),
+                   {s.number()}),
+            QStringLiteral("A1,C3,-"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM prowork WHERE szbj <> 0")), 2); // marks stay
         // for upkeep 导出 imports nothing and closes the list
         ProductListWindow* upkeep = openList(f);

@@ -36,8 +36,9 @@ namespace {
 bool numberTaken(Database& db, const EditorState& state, const QString& id) {
     if (state.adding())
         return db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 LIMIT 1"), {id}).isValid();
-    return db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 AND intno <> :p2 LIMIT 1"),
-                     {id, state.intno})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 AND intno <> :p2 LIMIT 1"),
+                {id, state.intno})
         .isValid();
 }
 
@@ -60,9 +61,10 @@ Outcome<QString> saveDepartment(Database& db, const EditorState& state, const De
         intno = nextInternalNumber(db, QStringLiteral("branch"));
         Params p = values;
         p.push_back(intno);
-        db.exec(QStringLiteral("INSERT INTO branch (id, name, tel, fax, movetel, email, addr, persondeal, intno) "
-                               "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
-                p);
+        db.exec(
+            QStringLiteral("INSERT INTO branch (id, name, tel, fax, movetel, email, addr, persondeal, intno) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
+            p);
     } else {
         Params p = values;
         p.push_back(intno);

@@ -30,7 +30,8 @@ const int kDepartmentWidth = 12; // employee.szbm
 QString requiredDate(const QString& text, const char* caption) {
     const std::optional<QDate> d = appDateFormat().parse(text);
     if (!d || !d->isValid())
-        throw conversionError(QStringLiteral("'%1' is not a valid date (%2)").arg(text, QString::fromUtf8(caption)));
+        throw conversionError(
+            QStringLiteral("'%1' is not a valid date (%2)").arg(text, QString::fromUtf8(caption)));
     return dateToStored(*d);
 }
 
@@ -162,12 +163,13 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
     const double high = numberBox(b.high);
     const double dj = numberBox(b.dj);
     const double basegz = numberBox(b.basegz);
-    Params values{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,     b.zg,     b.hyzk,
-                  b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel,    b.email,  b.movetel,
+    Params values{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
+                  b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
                   dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};
-    const QString columns = QStringLiteral("id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, "
-                                           "addr, scode, addrf, tel, email, movetel, dj, basegz, szbm, zw, "
-                                           "rcrq, remark, ygdd");
+    const QString columns =
+        QStringLiteral("id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, "
+                       "addr, scode, addrf, tel, email, movetel, dj, basegz, szbm, zw, "
+                       "rcrq, remark, ygdd");
 
     Transaction tx(db);
     if (numberTaken()) return refuse(msg::employeeNumberTaken());

@@ -39,9 +39,9 @@ struct EditorState {
 
 // One entry of a list's column selector.
 struct SearchColumn {
-    QString caption;   // as the selector shows it: "编号"
-    QString column;    // table column: "id"
-    bool date = false; // compares a whole date instead of a part of the text
+    QString caption;     // as the selector shows it: "编号"
+    QString column;      // table column: "id"
+    bool date = false;   // compares a whole date instead of a part of the text
     bool ordered = true; // the rows come ordered by id
 };
 

@@ -29,10 +29,10 @@ int columnWidth(const char* table, const char* column) {
 
 CompanyProfile loadCompany(Database& db) {
     CompanyProfile p;
-    Query q(db,
-            QStringLiteral("SELECT name, name1, addr, addr1, tel1, tel2, tel3, fax, postcode, email, url, pic "
-                           "FROM company WHERE rowid = ") +
-                kFirstCompany);
+    Query q(db, QStringLiteral(
+                    "SELECT name, name1, addr, addr1, tel1, tel2, tel3, fax, postcode, email, url, pic "
+                    "FROM company WHERE rowid = ") +
+                    kFirstCompany);
     if (!q.next()) return p;
     p.name = q.text(0);
     p.name1 = q.text(1);
@@ -50,9 +50,9 @@ CompanyProfile loadCompany(Database& db) {
 }
 
 void saveCompany(Database& db, const CompanyProfile& p) {
-    const Params values{p.name,     p.name1, p.addr, p.addr1, p.tel1,
-                        p.tel2,     p.tel3,  p.fax,  p.postcode, p.email,
-                        p.url,      p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
+    const Params values{p.name,     p.name1, p.addr, p.addr1,
+                        p.tel1,     p.tel2,  p.tel3, p.fax,
+                        p.postcode, p.email, p.url,  p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
     Transaction tx(db);
     if (!db.scalar(QStringLiteral("SELECT 1 FROM company LIMIT 1")).isValid())
         db.exec(QStringLiteral("INSERT INTO company (name, je1, je2) VALUES ('', 0, 0)"));
@@ -91,7 +91,8 @@ QString numberPicture(const QString& decimals, bool thousands) {
     bool ok = false;
     const QString t = decimals.trimmed();
     int n = t.toInt(&ok);
-    if (!ok || n < 0) throw conversionError(QStringLiteral("'%1' is not a valid integer value").arg(decimals));
+    if (!ok || n < 0)
+        throw conversionError(QStringLiteral("'%1' is not a valid integer value").arg(decimals));
     if (n > 5) n = 6;
     return (thousands ? QStringLiteral("0,.") : QStringLiteral("0.")) + QString(n, u'0');
 }
@@ -109,9 +110,10 @@ DataSettings loadDataSettings(Database& db) {
     s.priceInteger = QStringLiteral("10");
     s.qtyInteger = QStringLiteral("10");
     s.weightInteger = QStringLiteral("10");
-    Query q(db, QStringLiteral("SELECT amountformat, priceformat, bcszbj, qtyformat, weightformat, qtypformat, "
-                               "prechar, djbl, dateseparator, dateformat, dateeditmask FROM config WHERE ID = ") +
-                    kFirstConfig);
+    Query q(db,
+            QStringLiteral("SELECT amountformat, priceformat, bcszbj, qtyformat, weightformat, qtypformat, "
+                           "prechar, djbl, dateseparator, dateformat, dateeditmask FROM config WHERE ID = ") +
+                kFirstConfig);
     if (!q.next()) return s;
     const QString amount = q.text(0), price = q.text(1);
     s.amountThousands = amount.contains(u',');
@@ -124,8 +126,10 @@ DataSettings loadDataSettings(Database& db) {
     s.volumeDecimals = QString::number(pictureDecimals(q.text(5)));
     s.prefix = q.text(6).trimmed();
     s.overtimeMultiple = formatNumber(q.real(7), QStringLiteral("0.000"));
-    if (q.text(8) == QLatin1String("-")) s.dateYear = q.text(9).size() == 10 ? QStringLiteral("yyyy") : QStringLiteral("yy");
-    s.dateEditYear = q.text(10).startsWith(QLatin1String("0000")) ? QStringLiteral("0000") : QStringLiteral("00");
+    if (q.text(8) == QLatin1String("-"))
+        s.dateYear = q.text(9).size() == 10 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    s.dateEditYear =
+        q.text(10).startsWith(QLatin1String("0000")) ? QStringLiteral("0000") : QStringLiteral("00");
     return s;
 }
 
@@ -153,9 +157,10 @@ void saveDataSettings(Database& db, DataSettings& b, RunValues& run) {
                                  : QString();
     const double multiple = parseNumber(b.overtimeMultiple).value_or(0);
     const QString entry = b.barcodeEntry ? QStringLiteral("T") : QStringLiteral("F");
-    db.exec(QStringLiteral("UPDATE config SET amountformat = :p1, priceformat = :p2, bcszbj = :p3, qtyformat = :p4, "
-                           "weightformat = :p5, qtypformat = :p6, dateformat = :p7, dateseparator = '-', "
-                           "dateeditmask = :p8, prechar = :p9, djbl = :p10 WHERE ID = ") +
+    db.exec(QStringLiteral(
+                "UPDATE config SET amountformat = :p1, priceformat = :p2, bcszbj = :p3, qtyformat = :p4, "
+                "weightformat = :p5, qtypformat = :p6, dateformat = :p7, dateseparator = '-', "
+                "dateeditmask = :p8, prechar = :p9, djbl = :p10 WHERE ID = ") +
                 kFirstConfig,
             {amount, price, entry, qty, weight, volume, dateFormat, editMask, b.prefix.trimmed(), multiple});
     // What takes effect at once; the other grids read their formats at the next start.

@@ -41,12 +41,12 @@ QString bmpRefusal(const QString& file); // msg::notBmp() of the file's last thr
 
 // The boxes of the page, as typed. The four integer-digit boxes are shown and refilled only.
 struct DataSettings {
-    QString amountInteger, amountDecimals, priceInteger, priceDecimals, qtyInteger, qtyDecimals, weightInteger,
-        weightDecimals, volumeDecimals, prefix, overtimeMultiple;
+    QString amountInteger, amountDecimals, priceInteger, priceDecimals, qtyInteger, qtyDecimals,
+        weightInteger, weightDecimals, volumeDecimals, prefix, overtimeMultiple;
     bool amountThousands = false; // 金额用千分位符： 是
     bool priceThousands = false;
-    QString dateYear;     // 日期显示格式's year box: "yyyy", "yy" or empty
-    QString dateEditYear; // 日期编辑格式's year box: "0000" or "00"
+    QString dateYear;          // 日期显示格式's year box: "yyyy", "yy" or empty
+    QString dateEditYear;      // 日期编辑格式's year box: "0000" or "00"
     bool barcodeEntry = false; // 选择单据录入方式: 用条形码 (else 用公司编号)
 };
 DataSettings loadDataSettings(Database& db);

@@ -14,18 +14,18 @@ class Dataset;
 enum class KindId;
 
 enum class PickerMode : int {
-    Upkeep = 0,              // not picking: 选中 opens the editor
-    EmployeeDepartment = 2,  // the employee editor's 所在部门
-    PieceDocument = 6,       // the piece-rate document: header boxes, products into its line
-    PointsDocument = 7,      // the points document
-    TimeDocument = 8,        // the time-wage document
-    PayrollFilter = 12,      // the payroll window's filter boxes
-    PieceSummary = 13,       // the piece-rate summary's filter boxes
-    PointsSummary = 14,      // the points summary
-    TimeSummary = 15,        // the time-wage summary
-    PieceLine = 16,          // 转员工资料: the employee into the current line of a piece-rate document
-    PointsLine = 17,         // … of a points document
-    TimeLine = 18,           // … of a time-wage document
+    Upkeep = 0,             // not picking: 选中 opens the editor
+    EmployeeDepartment = 2, // the employee editor's 所在部门
+    PieceDocument = 6,      // the piece-rate document: header boxes, products into its line
+    PointsDocument = 7,     // the points document
+    TimeDocument = 8,       // the time-wage document
+    PayrollFilter = 12,     // the payroll window's filter boxes
+    PieceSummary = 13,      // the piece-rate summary's filter boxes
+    PointsSummary = 14,     // the points summary
+    TimeSummary = 15,       // the time-wage summary
+    PieceLine = 16,         // 转员工资料: the employee into the current line of a piece-rate document
+    PointsLine = 17,        // … of a points document
+    TimeLine = 18,          // … of a time-wage document
 };
 
 enum class PickerList { Departments, Employees, Products, Units }; // Units: upkeep only

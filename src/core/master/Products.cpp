@@ -44,7 +44,8 @@ void ProductList::showMarked() {
 ProductRights productRights(Database& db, const QString& operatorNumber) {
     ProductRights r;
     if (isAdministrator(operatorNumber)) return r;
-    Query q(db, QStringLiteral("SELECT permit4, permit5, permit6 FROM opcrl WHERE bh = :p1"), {operatorNumber});
+    Query q(db, QStringLiteral("SELECT permit4, permit5, permit6 FROM opcrl WHERE bh = :p1"),
+            {operatorNumber});
     if (!q.next()) return r;
     r.view = q.isNull(0) || q.real(0) != 0;
     r.change = q.isNull(1) || q.real(1) != 0;
@@ -55,14 +56,15 @@ ProductRights productRights(Database& db, const QString& operatorNumber) {
 ProductBoxes productBoxes(const Dataset& rows, int row) {
     auto t = [&](const char* c) { return rows.text(row, rows.columnIndex(QString::fromLatin1(c))); };
     auto price = [&](const char* c) {
-        return formatNumber(rows.real(row, rows.columnIndex(QString::fromLatin1(c))), QStringLiteral("0.000"));
+        return formatNumber(rows.real(row, rows.columnIndex(QString::fromLatin1(c))),
+                            QStringLiteral("0.000"));
     };
     return {t("id"), t("name"), price("jgj"), price("fdjgj"), t("remark")};
 }
 
 ProductBoxes newProductBoxes(Database& db) {
-    return {proposedNumber(db, QStringLiteral("prowork")), QString(), QStringLiteral("0"), QStringLiteral("0"),
-            QString()};
+    return {proposedNumber(db, QStringLiteral("prowork")), QString(), QStringLiteral("0"),
+            QStringLiteral("0"), QString()};
 }
 
 namespace {
@@ -73,8 +75,9 @@ bool taken(Database& db, const EditorState& state, const char* column, const QSt
     if (state.adding())
         return db.scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 LIMIT 1").arg(col), {value})
             .isValid();
-    return db.scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 AND intno <> :p2 LIMIT 1").arg(col),
-                     {value, state.intno})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 AND intno <> :p2 LIMIT 1").arg(col),
+                {value, state.intno})
         .isValid();
 }
 
@@ -98,9 +101,10 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
                                "VALUES (:p1, :p2, :p3, :p4, :p5, 0, :p6)"),
                 {intno, b.id, b.name, jgj, fdjgj, b.remark});
     } else {
-        db.exec(QStringLiteral("UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
-                               "WHERE intno = :p6"),
-                {b.id, b.name, jgj, fdjgj, b.remark, intno});
+        db.exec(
+            QStringLiteral("UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
+                           "WHERE intno = :p6"),
+            {b.id, b.name, jgj, fdjgj, b.remark, intno});
     }
     tx.commit();
     return intno;
@@ -149,8 +153,10 @@ Outcome<int> deleteMarkedProducts(ProductList& list, const QString& operatorPass
 
 std::vector<ProductInfo> markedProducts(Database& db, int limit) {
     std::vector<ProductInfo> out;
-    Query q(db, QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE szbj <> 0 ORDER BY rowid LIMIT :p1"),
-            {limit});
+    Query q(
+        db,
+        QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE szbj <> 0 ORDER BY rowid LIMIT :p1"),
+        {limit});
     while (q.next())
         out.push_back(ProductInfo{q.text(0), q.text(1), q.text(2), q.real(3)});
     return out;
@@ -158,7 +164,8 @@ std::vector<ProductInfo> markedProducts(Database& db, int limit) {
 
 Outcome<int> importMarkedProducts(Database& db, PickerMode mode, ProductImportTarget* target) {
     const std::optional<KindId> kind = documentKindOf(mode);
-    if (!kind || mode == PickerMode::PieceLine || mode == PickerMode::PointsLine || mode == PickerMode::TimeLine)
+    if (!kind || mode == PickerMode::PieceLine || mode == PickerMode::PointsLine ||
+        mode == PickerMode::TimeLine)
         return stopSilently();
     if (!target || target->documentKind() != *kind) return refuse(msg::documentNotOpen(mode));
     // The list reads at most 5000 marked rows; more than 200 are refused before anything changes.

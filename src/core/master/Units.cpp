@@ -12,7 +12,8 @@ Outcome<QString> saveUnit(Database& db, const EditorState& state, const QString&
     QString intno = state.intno;
     if (state.adding()) {
         intno = nextInternalNumber(db, QStringLiteral("units"));
-        db.exec(QStringLiteral("INSERT INTO units (intno, id, name) VALUES (:p1, :p2, :p3)"), {intno, id, name});
+        db.exec(QStringLiteral("INSERT INTO units (intno, id, name) VALUES (:p1, :p2, :p3)"),
+                {intno, id, name});
     } else if (intno.isEmpty() ||
                db.exec(QStringLiteral("UPDATE units SET id = :p1, name = :p2 WHERE intno = :p3"),
                        {id, name, intno}) == 0) {

@@ -61,7 +61,8 @@ public:
         }
         case Framework::IBus:
             // "  pinyin - 智能拼音" under a language heading.
-            for (const QString& line : run(QStringLiteral("ibus"), {QStringLiteral("list-engine")}).split(u'\n')) {
+            for (const QString& line :
+                 run(QStringLiteral("ibus"), {QStringLiteral("list-engine")}).split(u'\n')) {
                 if (!line.startsWith(QLatin1String("  "))) continue;
                 const QString name = line.trimmed().section(QStringLiteral(" - "), 0, 0).trimmed();
                 if (!name.isEmpty()) out << name;
@@ -77,9 +78,11 @@ public:
         if (name.trimmed().isEmpty()) return false;
         switch (framework()) {
         case Framework::Fcitx5:
-            return QProcess::startDetached(QStringLiteral("fcitx5-remote"), {QStringLiteral("-s"), name.trimmed()});
+            return QProcess::startDetached(QStringLiteral("fcitx5-remote"),
+                                           {QStringLiteral("-s"), name.trimmed()});
         case Framework::IBus:
-            return QProcess::startDetached(QStringLiteral("ibus"), {QStringLiteral("engine"), name.trimmed()});
+            return QProcess::startDetached(QStringLiteral("ibus"),
+                                           {QStringLiteral("engine"), name.trimmed()});
         case Framework::None:
             return false;
         }

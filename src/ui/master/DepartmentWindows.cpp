@@ -164,8 +164,8 @@ void DepartmentListWindow::edit() {
 }
 
 void DepartmentListWindow::remove() {
-    const Outcome<> r = deleteDepartment(ctx_.db, runValues().operatorNumber, departments_.currentIntno(),
-                                         askOkCancel(this));
+    const Outcome<> r =
+        deleteDepartment(ctx_.db, runValues().operatorNumber, departments_.currentIntno(), askOkCancel(this));
     if (!r) {
         if (!r.isSilent()) prompter().message(this, r.message());
         return;

@@ -52,7 +52,8 @@ class DepartmentListWindow : public MasterListWindow {
     Q_OBJECT
 public:
     using OnChosen = std::function<void(const DepartmentChoice&)>;
-    DepartmentListWindow(const MasterContext& ctx, PickerMode mode = PickerMode::Upkeep, OnChosen onChosen = {});
+    DepartmentListWindow(const MasterContext& ctx, PickerMode mode = PickerMode::Upkeep,
+                         OnChosen onChosen = {});
 
     DepartmentList& departments() { return departments_; }
     DepartmentEditor* editor() const { return qobject_cast<DepartmentEditor*>(editorWindow()); }

@@ -88,7 +88,8 @@ EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
     pickDepartment_->setAccessibleName(QStringLiteral("所在部门"));
     pickDepartment_->setToolTip(QStringLiteral("所在部门"));
     pickDepartment_->setFocusPolicy(Qt::NoFocus);
-    connect(pickDepartment_, &QToolButton::clicked, this, [this] { guarded(this, [this] { chooseDepartment(); }); });
+    connect(pickDepartment_, &QToolButton::clicked, this,
+            [this] { guarded(this, [this] { chooseDepartment(); }); });
 
     // The rows of the form, each a run of labelled boxes.
     auto* form = new QGridLayout;
@@ -186,11 +187,14 @@ EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
         buttons->addWidget(b);
         buttons_ << b;
     }
-    connect(button(QStringLiteral("保存")), &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
+    connect(button(QStringLiteral("保存")), &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { save(); }); });
     connect(button(QStringLiteral("添加")), &QPushButton::clicked, this,
             [this] { guarded(this, [this] { startNew(); }); });
-    connect(button(QStringLiteral("上移")), &QPushButton::clicked, this, [this] { guarded(this, [this] { move(-1); }); });
-    connect(button(QStringLiteral("下移")), &QPushButton::clicked, this, [this] { guarded(this, [this] { move(1); }); });
+    connect(button(QStringLiteral("上移")), &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { move(-1); }); });
+    connect(button(QStringLiteral("下移")), &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { move(1); }); });
     connect(button(QStringLiteral("返回")), &QPushButton::clicked, this, &QWidget::close);
 
     auto* lay = new QVBoxLayout(this);
@@ -211,20 +215,20 @@ EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
                        static_cast<QWidget*>(basegz), static_cast<QWidget*>(szbm)})
         w->installEventFilter(this);
     QPushButton* saveButton = button(QStringLiteral("保存"));
-    const QList<QWidget*> chain{id,    name,  xb,     mz,    csny,  zkck,  high,    zg,     hyzk,
-                                whcd,  school, tczy,  addr,  scode, addrf, tel,     email,  movetel,
-                                basegz, szbm,  zw,    rcrq,  saveButton};
+    const QList<QWidget*> chain{id,    name,    xb,     mz,   csny, zkck,  high,      zg,
+                                hyzk,  whcd,    school, tczy, addr, scode, addrf,     tel,
+                                email, movetel, basegz, szbm, zw,   rcrq,  saveButton};
     // Tab passes 每班单价 between 手机 and 固定工资; Enter from it goes on to 固定工资.
-    const QList<QWidget*> tabs{id,    name,  xb,    mz,      csny,  zkck,  high,   zg,     hyzk,
-                               whcd,  school, tczy, addr,    scode, addrf, tel,    email,  movetel,
-                               dj,    basegz, szbm, zw,      rcrq,  remark, ygdd,  saveButton};
+    const QList<QWidget*> tabs{id,   name,   xb,   mz,   csny,  zkck,   high, zg,        hyzk,
+                               whcd, school, tczy, addr, scode, addrf,  tel,  email,     movetel,
+                               dj,   basegz, szbm, zw,   rcrq,  remark, ygdd, saveButton};
     for (int i = 0; i + 1 < tabs.size(); ++i)
         setTabOrder(tabs[i], tabs[i + 1]);
     auto* flow = new KeyFlow(this);
     flow->setEnterChain(chain);
     flow->passEnter(dj, basegz);
-    flow->addArrows({id, name, mz, csny, zkck, high, zg, school, tczy, addr, scode, addrf, tel, email, movetel,
-                     dj, basegz, szbm, zw, rcrq});
+    flow->addArrows({id,    name,  mz,  csny,  zkck,    high, zg,     school, tczy, addr,
+                     scode, addrf, tel, email, movetel, dj,   basegz, szbm,   zw,   rcrq});
     resize(900, 560);
 
     if (mode == EditMode::Add)
@@ -352,8 +356,9 @@ void EmployeeEditor::move(int step) {
 }
 
 void EmployeeEditor::choosePhoto() {
-    const QString file = prompter().openFile(this, QStringLiteral("相片"), QString(),
-                                             QStringLiteral("图片文件 (*.jpg *.jpeg *.JPG *.bmp *.png);;所有文件 (*)"));
+    const QString file =
+        prompter().openFile(this, QStringLiteral("相片"), QString(),
+                            QStringLiteral("图片文件 (*.jpg *.jpeg *.JPG *.bmp *.png);;所有文件 (*)"));
     if (file.isEmpty()) return;
     if (!isJpegName(file)) {
         // Refused files are not copied on 保存 either: the photo folder holds JPEG files only.

@@ -30,7 +30,9 @@ public:
     QLineEdit* edit(const QString& caption) const { return qobject_cast<QLineEdit*>(field(caption)); }
     QComboBox* combo(const QString& caption) const { return qobject_cast<QComboBox*>(field(caption)); }
     DateBox* dateBox(const QString& caption) const;
-    QPlainTextEdit* memo(const QString& caption) const { return qobject_cast<QPlainTextEdit*>(field(caption)); }
+    QPlainTextEdit* memo(const QString& caption) const {
+        return qobject_cast<QPlainTextEdit*>(field(caption));
+    }
     QPushButton* button(const QString& caption) const;
     QToolButton* departmentButton() const { return pickDepartment_; }
     PictureBox* picture() const { return picture_; }
@@ -68,7 +70,8 @@ class EmployeeListWindow : public MasterListWindow {
     Q_OBJECT
 public:
     using OnChosen = std::function<void(const EmployeeChoice&)>;
-    EmployeeListWindow(const MasterContext& ctx, PickerMode mode = PickerMode::Upkeep, OnChosen onChosen = {});
+    EmployeeListWindow(const MasterContext& ctx, PickerMode mode = PickerMode::Upkeep,
+                       OnChosen onChosen = {});
 
     EmployeeList& employees() { return employees_; }
     EmployeeEditor* editor() const { return qobject_cast<EmployeeEditor*>(editorWindow()); }

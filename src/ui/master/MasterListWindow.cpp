@@ -52,8 +52,8 @@ void openPicker(MasterListWindow* list, QWidget* caller) {
     openChildWindow(opener, list, true);
 }
 
-MasterListWindow::MasterListWindow(const MasterContext& ctx, MasterList& list, PickerList kind, PickerMode mode,
-                                   QWidget* parent)
+MasterListWindow::MasterListWindow(const MasterContext& ctx, MasterList& list, PickerList kind,
+                                   PickerMode mode, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), list_(list), kind_(kind), mode_(mode) {
     slot(kind) = this;
     if (picking()) runValues().pickerMode = int(mode);
@@ -74,10 +74,11 @@ MasterListWindow::MasterListWindow(const MasterContext& ctx, MasterList& list, P
     grid_->viewport()->installEventFilter(this);
     setCentralWidget(grid_);
     // The grid moves the list's cursor.
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && list_.rows().isOpen() && i.row() < list_.rows().rowCount())
-            list_.rows().setCurrent(i.row());
-    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) {
+                if (i.isValid() && list_.rows().isOpen() && i.row() < list_.rows().rowCount())
+                    list_.rows().setCurrent(i.row());
+            });
     connect(grid_, &QTableView::doubleClicked, this, [this] { run([this] { choose(); }); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid() && i.column() == markColumn_) run([this, i] { flipMark(i.row()); });
@@ -114,7 +115,8 @@ void MasterListWindow::addSpacers(int count) {
     }
 }
 
-void MasterListWindow::addSearchControls(const QStringList& captions, const QString& selectorHint, bool editable) {
+void MasterListWindow::addSearchControls(const QStringList& captions, const QString& selectorHint,
+                                         bool editable) {
     selector_ = new QComboBox(bar_);
     selector_->addItems(captions);
     selector_->setEditable(editable);

@@ -10,11 +10,11 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 
 namespace gz::ui {
 

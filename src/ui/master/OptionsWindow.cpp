@@ -83,7 +83,8 @@ QLineEdit* OptionsWindow::addBox(const QString& caption, QWidget* parent) {
     return e;
 }
 
-QPushButton* OptionsWindow::addButton(int page, const QString& caption, QWidget* parent, std::function<void()> fn) {
+QPushButton* OptionsWindow::addButton(int page, const QString& caption, QWidget* parent,
+                                      std::function<void()> fn) {
     auto* b = new QPushButton(caption, parent);
     b->setAutoDefault(true);
     connect(b, &QPushButton::clicked, this, [this, fn] { guarded(this, fn); });
@@ -106,9 +107,11 @@ void OptionsWindow::showPage(int page) {
 QWidget* OptionsWindow::buildCompanyPage() {
     auto* page = new QWidget(this);
     auto* form = new QGridLayout;
-    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址", "电话1", "电话2",
-                              "电话3",        "传真",         "邮政编码",     "电子邮箱",     "公司网址"};
-    const char* columns[] = {"name", "name1", "addr", "addr1", "tel1", "tel2", "tel3", "fax", "postcode", "email", "url"};
+    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址",
+                              "电话1",        "电话2",        "电话3",        "传真",
+                              "邮政编码",     "电子邮箱",     "公司网址"};
+    const char* columns[] = {"name", "name1", "addr",     "addr1", "tel1", "tel2",
+                             "tel3", "fax",   "postcode", "email", "url"};
     QList<QWidget*> chain;
     for (int i = 0; i < 11; ++i) {
         const QString caption = QString::fromUtf8(captions[i]);
@@ -151,9 +154,11 @@ QWidget* OptionsWindow::buildCompanyPage() {
 
 void OptionsWindow::loadCompanyPage() {
     const CompanyProfile p = loadCompany(ctx_.db);
-    const QString values[] = {p.name, p.name1, p.addr, p.addr1, p.tel1, p.tel2, p.tel3, p.fax, p.postcode, p.email, p.url};
-    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址", "电话1", "电话2",
-                              "电话3",        "传真",         "邮政编码",     "电子邮箱",     "公司网址"};
+    const QString values[] = {p.name, p.name1, p.addr,     p.addr1, p.tel1, p.tel2,
+                              p.tel3, p.fax,   p.postcode, p.email, p.url};
+    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址",
+                              "电话1",        "电话2",        "电话3",        "传真",
+                              "邮政编码",     "电子邮箱",     "公司网址"};
     for (int i = 0; i < 11; ++i)
         box(QString::fromUtf8(captions[i]))->setText(values[i]);
     logoData_ = p.logo;
@@ -161,8 +166,8 @@ void OptionsWindow::loadCompanyPage() {
 }
 
 void OptionsWindow::importLogo() {
-    const QString file =
-        prompter().openFile(this, QStringLiteral("导入图片"), QString(), QStringLiteral("位图 (*.bmp *.BMP);;所有文件 (*)"));
+    const QString file = prompter().openFile(this, QStringLiteral("导入图片"), QString(),
+                                             QStringLiteral("位图 (*.bmp *.BMP);;所有文件 (*)"));
     if (file.isEmpty()) return;
     if (!isBmpName(file)) {
         prompter().message(this, bmpRefusal(file));
@@ -308,9 +313,9 @@ QWidget* OptionsWindow::buildDataPage() {
     lay->addLayout(buttons);
 
     QList<QWidget*> chain;
-    for (const char* c : {"金额整数位数：", "金额小数位数：", "数量整数位数：", "数量小数位数：", "单价整数位数：",
-                          "单价小数位数：", "重量整数位数：", "重量小数位数：", "体积小数位数:", "公司编号前缀字符:",
-                          "日期显示格式：", "日期编辑格式："})
+    for (const char* c : {"金额整数位数：", "金额小数位数：", "数量整数位数：", "数量小数位数：",
+                          "单价整数位数：", "单价小数位数：", "重量整数位数：", "重量小数位数：",
+                          "体积小数位数:", "公司编号前缀字符:", "日期显示格式：", "日期编辑格式："})
         chain << box(QString::fromUtf8(c));
     auto* flow = new KeyFlow(page);
     flow->addArrows(chain + QList<QWidget*>{box(QStringLiteral("加班班价倍数:"))});
@@ -406,14 +411,14 @@ QWidget* OptionsWindow::buildOtherPage() {
         v->addWidget(note(explanation, g), 2, 0, 1, 2);
         return g;
     };
-    QGroupBox* pictures = folderGroup(
-        QStringLiteral("选择图片存放位置"), QStringLiteral("你选择设置图片存放的位置是："),
-        QStringLiteral("员工相片存放在此文件夹下的 photo 文件夹中,每人一个 JPG 文件,以工号命名。"
-                       "例如: /home/gz/picture/ 中的 photo/0007.jpg"),
-        &OptionsWindow::choosePictureFolder);
-    QGroupBox* frontEnd =
-        folderGroup(QStringLiteral("选择前台数据存放位置"), QStringLiteral("你选择设置前台数据存放的位置是："),
-                    QStringLiteral("复制数据时从此文件夹取前台的数据文件。"), &OptionsWindow::chooseFrontEndFolder);
+    QGroupBox* pictures =
+        folderGroup(QStringLiteral("选择图片存放位置"), QStringLiteral("你选择设置图片存放的位置是："),
+                    QStringLiteral("员工相片存放在此文件夹下的 photo 文件夹中,每人一个 JPG 文件,以工号命名。"
+                                   "例如: /home/gz/picture/ 中的 photo/0007.jpg"),
+                    &OptionsWindow::choosePictureFolder);
+    QGroupBox* frontEnd = folderGroup(
+        QStringLiteral("选择前台数据存放位置"), QStringLiteral("你选择设置前台数据存放的位置是："),
+        QStringLiteral("复制数据时从此文件夹取前台的数据文件。"), &OptionsWindow::chooseFrontEndFolder);
     fitColumn(box(QStringLiteral("你选择设置图片存放的位置是：")), "config", "picpath");
     box(QStringLiteral("你选择设置图片存放的位置是："))->setMaxLength(200); // a long one is refused on save
     box(QStringLiteral("你选择设置前台数据存放的位置是："))->setMaxLength(200);

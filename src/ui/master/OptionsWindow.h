@@ -32,8 +32,8 @@ public:
     explicit OptionsWindow(const MasterContext& ctx);
 
     QTabWidget* pages() const { return pages_; }
-    // Boxes by their caption on the page ("公司中文名称", "金额小数位数：", "你选择设置图片存放的位置是：" …);
-    // the year boxes of the date formats are "日期显示格式：" and "日期编辑格式：".
+    // Boxes by their caption on the page ("公司中文名称", "金额小数位数：", "你选择设置图片存放的位置是："
+    // …); the year boxes of the date formats are "日期显示格式：" and "日期编辑格式：".
     QLineEdit* box(const QString& caption) const { return boxes_.value(caption); }
     // Choices by their text ("是"/"否" come in pairs: amountThousands(), priceThousands()).
     QRadioButton* choice(const QString& text) const { return choices_.value(text); }

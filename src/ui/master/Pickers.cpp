@@ -30,7 +30,8 @@ MasterListWindow* openPickerList(PickerList kind, QWidget* caller, const MasterC
 
 MasterListWindow* pickDepartment(QWidget* caller, const MasterContext& ctx, PickerMode mode,
                                  std::function<void(const DepartmentChoice&)> onChosen) {
-    return openPickerList<DepartmentListWindow>(PickerList::Departments, caller, ctx, mode, std::move(onChosen));
+    return openPickerList<DepartmentListWindow>(PickerList::Departments, caller, ctx, mode,
+                                                std::move(onChosen));
 }
 
 MasterListWindow* pickEmployee(QWidget* caller, const MasterContext& ctx, PickerMode mode,
@@ -39,16 +40,18 @@ MasterListWindow* pickEmployee(QWidget* caller, const MasterContext& ctx, Picker
 }
 
 MasterListWindow* pickProduct(QWidget* caller, const MasterContext& ctx, PickerMode mode,
-                              std::function<void(const ProductChoice&)> onChosen, ProductImportTarget* document) {
+                              std::function<void(const ProductChoice&)> onChosen,
+                              ProductImportTarget* document) {
     if (mode == PickerMode::Upkeep || !servesMode(PickerList::Products, mode) ||
         raiseOpenList(PickerList::Products))
         return nullptr;
     if (!ProductListWindow::mayOpen(caller, ctx)) return nullptr;
-    auto* w = new ProductListWindow(ctx, mode,
-                                    [caller = QPointer<QWidget>(caller), onChosen](const ProductChoice& c) {
-                                        if (caller && onChosen) onChosen(c);
-                                    },
-                                    document);
+    auto* w = new ProductListWindow(
+        ctx, mode,
+        [caller = QPointer<QWidget>(caller), onChosen](const ProductChoice& c) {
+            if (caller && onChosen) onChosen(c);
+        },
+        document);
     openPicker(w, caller);
     w->showMaximized();
     return w;

@@ -131,7 +131,8 @@ ProductListWindow::ProductListWindow(const MasterContext& ctx, PickerMode mode, 
     changing << addButton(QStringLiteral("修改"), {}, [this] { edit(); });
     changing << addButton(QStringLiteral("删除"), {}, [this] { remove(); });
     addButton(QStringLiteral("选中"), {}, [this] { choose(); });
-    changing << addButton(QStringLiteral("清除标记"), QStringLiteral("清除打印标记"), [this] { clearMarks(); });
+    changing << addButton(QStringLiteral("清除标记"), QStringLiteral("清除打印标记"),
+                          [this] { clearMarks(); });
     addSearchControls({QStringLiteral("货号"), QStringLiteral("品名")}, QStringLiteral("选定某列"), true);
     selector()->setInsertPolicy(QComboBox::NoInsert);
     addButton(QStringLiteral("查找"), QStringLiteral("按选定列进行模糊查找"), [this] { runSearch(); });
@@ -192,7 +193,8 @@ void ProductListWindow::remove() {
         prompter().message(this, r.message());
         return;
     }
-    const std::optional<QString> typed = prompter().input(this, msg::promptCaption(), msg::operatorNumberPrompt());
+    const std::optional<QString> typed =
+        prompter().input(this, msg::promptCaption(), msg::operatorNumberPrompt());
     if (!typed) return;
     const Outcome<> r = deleteProduct(ctx_.db, runValues().operatorNumber, *typed, products_.currentIntno());
     if (!r) {
@@ -220,17 +222,18 @@ void ProductListWindow::removeMarked() {
         return;
     }
     const QString typed = prompter().maskedInput(this, msg::promptCaption(), msg::passwordPrompt());
-    const Outcome<int> r = deleteMarkedProducts(products_, runValues().operatorPassword, typed,
-                                                selector()->currentText(), searchBox()->text(),
-                                                [this](const QString& question) {
-                                                    // The marked rows are on view while it is asked.
-                                                    reloadGrid();
-                                                    return prompter().okCancel(this, question);
-                                                });
+    const Outcome<int> r =
+        deleteMarkedProducts(products_, runValues().operatorPassword, typed, selector()->currentText(),
+                             searchBox()->text(), [this](const QString& question) {
+                                 // The marked rows are on view while it is asked.
+                                 reloadGrid();
+                                 return prompter().okCancel(this, question);
+                             });
     reloadGrid();
     if (!r && !r.isSilent())
         prompter().message(this, r.message(),
-                           r.message() == msg::passwordWrong() ? Prompter::Icon::Warning : Prompter::Icon::Information);
+                           r.message() == msg::passwordWrong() ? Prompter::Icon::Warning
+                                                               : Prompter::Icon::Information);
 }
 
 void ProductListWindow::exportMarked() {

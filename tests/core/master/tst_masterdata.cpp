@@ -1,9 +1,9 @@
 // Departments, employees and units: the editors' numbering, save rules and questions, the lists'
 // searches, the leaving rule, photographs, and the choices the pickers hand their callers.
 
+#include "Answers.h"
 #include "common/TempHome.h"
 #include "core/data/Database.h"
-#include "Answers.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/master/Departments.h"
@@ -29,7 +29,8 @@ void addBranch(Database& db, const QString& intno, const QString& id, const QStr
 
 QString branchField(Database& db, const QString& intno, const QString& field) {
     // field names come from the test itself
-    return db.scalar(QStringLiteral("SELECT %1 FROM branch WHERE intno = :p1").arg(field), {intno}).toString();
+    return db.scalar(QStringLiteral("SELECT %1 FROM branch WHERE intno = :p1").arg(field), {intno})
+        .toString();
 }
 
 int count(Database& db, const QString& sql, const Params& p = {}) {
@@ -87,12 +88,24 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("questions");
         // the table holds 0000000001 "00123" 包装部 (first), 0000000002 "0012" 一车间
-        QTest::newRow("empty number") << true << "" << "二车间" << "编号不能为空!" << 0;
-        QTest::newRow("taken") << true << "0012" << "二车间" << "该编号已存在,不能再录入！ " << 0;
-        QTest::newRow("part of another, first in table") << true << "012" << "二车间" << "" << 0;
-        QTest::newRow("name taken asks") << true << "0099" << "一车间" << "" << 1;
-        QTest::newRow("edit keeps own number, asks about own name") << false << "0012" << "一车间" << "" << 1;
-        QTest::newRow("edit to another's number") << false << "00123" << "一车间" << "该编号已存在,不能再录入！ " << 0;
+        QTest::newRow("empty number") << true << ""
+                                      << "二车间"
+                                      << "编号不能为空!" << 0;
+        QTest::newRow("taken") << true << "0012"
+                               << "二车间"
+                               << "该编号已存在,不能再录入！ " << 0;
+        QTest::newRow("part of another, first in table") << true << "012"
+                                                         << "二车间"
+                                                         << "" << 0;
+        QTest::newRow("name taken asks") << true << "0099"
+                                         << "一车间"
+                                         << "" << 1;
+        QTest::newRow("edit keeps own number, asks about own name") << false << "0012"
+                                                                    << "一车间"
+                                                                    << "" << 1;
+        QTest::newRow("edit to another's number") << false << "00123"
+                                                  << "一车间"
+                                                  << "该编号已存在,不能再录入！ " << 0;
     }
     void departmentSave() {
         QFETCH(bool, adding);
@@ -142,13 +155,15 @@ private slots:
         test::TempHome home;
         Database& db = home.db();
         addBranch(db, QStringLiteral("0000000004"), QStringLiteral("0004"), QStringLiteral("一车间"));
-        const DepartmentBoxes shown{QStringLiteral("0004"), QStringLiteral("一车间"), QStringLiteral("123"),
-                                    QStringLiteral("456"),  QStringLiteral("789"),   QStringLiteral("a@b.cn"),
+        const DepartmentBoxes shown{QStringLiteral("0004"), QStringLiteral("一车间"),
+                                    QStringLiteral("123"),  QStringLiteral("456"),
+                                    QStringLiteral("789"),  QStringLiteral("a@b.cn"),
                                     QStringLiteral("东莞"), QStringLiteral("王经理")};
         DepartmentBoxes copied = shown;
         copied.id = QStringLiteral("0005");
         QCOMPARE(newDepartmentBoxes(db, shown, true), copied);
-        QCOMPARE(newDepartmentBoxes(db, shown, false), (DepartmentBoxes{QStringLiteral("0005"), {}, {}, {}, {}, {}, {}, {}}));
+        QCOMPARE(newDepartmentBoxes(db, shown, false),
+                 (DepartmentBoxes{QStringLiteral("0005"), {}, {}, {}, {}, {}, {}, {}}));
     }
 
     void deleteDepartmentAsks() {
@@ -173,10 +188,14 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("all, by number") << "编号" << "" << QStringList{"0001", "0002", "0003"};
-        QTest::newRow("number part") << "编号" << " 02 " << QStringList{"0002"};
-        QTest::newRow("name, ordered") << "名称" << "车间" << QStringList{"0001", "0003"};
-        QTest::newRow("contact") << "联系人" << "李" << QStringList{"0002"};
+        QTest::newRow("all, by number") << "编号"
+                                        << "" << QStringList{"0001", "0002", "0003"};
+        QTest::newRow("number part") << "编号"
+                                     << " 02 " << QStringList{"0002"};
+        QTest::newRow("name, ordered") << "名称"
+                                       << "车间" << QStringList{"0001", "0003"};
+        QTest::newRow("contact") << "联系人"
+                                 << "李" << QStringList{"0002"};
     }
     void departmentSearch() {
         QFETCH(QString, caption);
@@ -268,16 +287,46 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("questions");
         // the table holds 000001 "0007" 张三 (一车间) and 000002 "0008" 李四 (包装部)
-        QTest::newRow("no name") << true << "0009" << "" << "一车间" << "请输入员工姓名！" << 0;
-        QTest::newRow("blank name") << true << "0009" << "  " << "一车间" << "请输入员工姓名！" << 0;
-        QTest::newRow("no department") << true << "0009" << "王五" << "" << "所在部门不存在！" << 0;
-        QTest::newRow("department in other case") << true << "0009" << "王五" << "a车间" << "所在部门不存在！" << 0;
-        QTest::newRow("department with trailing blank") << true << "0009" << "王五" << "一车间 " << "所在部门不存在！" << 0;
-        QTest::newRow("number taken") << true << "0007" << "王五" << "一车间" << "该工号已存在,不能保存该员工资料！" << 0;
-        QTest::newRow("new") << true << "0009" << "王五" << "一车间" << "" << 0;
-        QTest::newRow("new with a taken name") << true << "0009" << "张三" << "一车间" << "" << 1;
-        QTest::newRow("edit unchanged asks") << false << "0008" << "李四" << "包装部" << "" << 1;
-        QTest::newRow("edit to another's number") << false << "0007" << "赵六" << "包装部" << "" << 0;
+        QTest::newRow("no name") << true << "0009"
+                                 << ""
+                                 << "一车间"
+                                 << "请输入员工姓名！" << 0;
+        QTest::newRow("blank name") << true << "0009"
+                                    << "  "
+                                    << "一车间"
+                                    << "请输入员工姓名！" << 0;
+        QTest::newRow("no department") << true << "0009"
+                                       << "王五"
+                                       << ""
+                                       << "所在部门不存在！" << 0;
+        QTest::newRow("department in other case") << true << "0009"
+                                                  << "王五"
+                                                  << "a车间"
+                                                  << "所在部门不存在！" << 0;
+        QTest::newRow("department with trailing blank") << true << "0009"
+                                                        << "王五"
+                                                        << "一车间 "
+                                                        << "所在部门不存在！" << 0;
+        QTest::newRow("number taken") << true << "0007"
+                                      << "王五"
+                                      << "一车间"
+                                      << "该工号已存在,不能保存该员工资料！" << 0;
+        QTest::newRow("new") << true << "0009"
+                             << "王五"
+                             << "一车间"
+                             << "" << 0;
+        QTest::newRow("new with a taken name") << true << "0009"
+                                               << "张三"
+                                               << "一车间"
+                                               << "" << 1;
+        QTest::newRow("edit unchanged asks") << false << "0008"
+                                             << "李四"
+                                             << "包装部"
+                                             << "" << 1;
+        QTest::newRow("edit to another's number") << false << "0007"
+                                                  << "赵六"
+                                                  << "包装部"
+                                                  << "" << 0;
     }
     void employeeSave() {
         QFETCH(bool, adding);
@@ -292,10 +341,12 @@ private slots:
         addBranch(db, QStringLiteral("0000000002"), QStringLiteral("0002"), QStringLiteral("包装部"));
         addBranch(db, QStringLiteral("0000000003"), QStringLiteral("0003"), QStringLiteral("A车间"));
         Answers a;
-        QVERIFY(saveEmployee(db, {}, employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
-                             a.confirm(), kToday));
-        QVERIFY(saveEmployee(db, {}, employee(QStringLiteral("0008"), QStringLiteral("李四"), QStringLiteral("包装部")),
-                             a.confirm(), kToday));
+        QVERIFY(saveEmployee(
+            db, {}, employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
+            a.confirm(), kToday));
+        QVERIFY(saveEmployee(
+            db, {}, employee(QStringLiteral("0008"), QStringLiteral("李四"), QStringLiteral("包装部")),
+            a.confirm(), kToday));
         a.asked.clear();
         const EditorState state{adding ? EditMode::Add : EditMode::Edit,
                                 adding ? QString() : QStringLiteral("000002")};
@@ -305,22 +356,32 @@ private slots:
         if (!refusal.isEmpty()) {
             QCOMPARE(r.message(), refusal);
             QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM employee")), 2);
-            QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM employee WHERE id = '0008' AND name = '李四'")), 1);
+            QCOMPARE(count(db, QStringLiteral(
+                                   "SELECT COUNT(*) FROM employee WHERE id = '0008' AND name = '李四'")),
+                     1);
             return;
         }
         QVERIFY(r);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM employee WHERE intno = :p1"), {r.value()}).toString(), name);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT dj FROM employee WHERE intno = :p1"), {r.value()}).toDouble(), 35.5);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT csny FROM employee WHERE intno = :p1"), {r.value()}).toString(),
-                 QStringLiteral("1990-05-01"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT name FROM employee WHERE intno = :p1"), {r.value()}).toString(),
+            name);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT dj FROM employee WHERE intno = :p1"), {r.value()}).toDouble(),
+            35.5);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT csny FROM employee WHERE intno = :p1"), {r.value()}).toString(),
+            QStringLiteral("1990-05-01"));
     }
 
     void employeeConversionsWriteNothing_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty birth date") << "csny" << "";
-        QTest::newRow("bad entry date") << "rcrq" << "2025-02-30";
-        QTest::newRow("minus inside a price") << "dj" << "3-5";
+        QTest::newRow("empty birth date") << "csny"
+                                          << "";
+        QTest::newRow("bad entry date") << "rcrq"
+                                        << "2025-02-30";
+        QTest::newRow("minus inside a price") << "dj"
+                                              << "3-5";
     }
     void employeeConversionsWriteNothing() {
         QFETCH(QString, field);
@@ -363,7 +424,8 @@ private slots:
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
         Answers a;
         const QString intno =
-            saveEmployee(db, {}, employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
+            saveEmployee(db, {},
+                         employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
                          a.confirm(), kToday)
                 .value();
         db.exec(QStringLiteral("UPDATE employee SET lcbj = :p1, lcrq = :p2"),
@@ -371,14 +433,16 @@ private slots:
         // a marker value that neither rule writes
         db.exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, lcbj) VALUES ('0007', '2025', '3', 7)"));
         db.exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, lcbj) VALUES ('0008', '2025', '3', 7)"));
-        QVERIFY(saveEmployee(db, {EditMode::Edit, intno},
-                             employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
-                             a.confirm(), kToday));
+        QVERIFY(
+            saveEmployee(db, {EditMode::Edit, intno},
+                         employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
+                         a.confirm(), kToday));
         Query q(db, QStringLiteral("SELECT lcbj, coalesce(lcrq, '') FROM employee"));
         QVERIFY(q.next());
         QCOMPARE(int(q.real(0)), storedLeft);
         QCOMPARE(q.text(1), storedDate);
-        QCOMPARE(count(db, QStringLiteral("SELECT lcbj FROM gzb WHERE gh = '0007'")), payrollLeft < 0 ? 7 : payrollLeft);
+        QCOMPARE(count(db, QStringLiteral("SELECT lcbj FROM gzb WHERE gh = '0007'")),
+                 payrollLeft < 0 ? 7 : payrollLeft);
         QCOMPARE(count(db, QStringLiteral("SELECT lcbj FROM gzb WHERE gh = '0008'")), 7);
     }
 
@@ -387,11 +451,13 @@ private slots:
         test::TempHome home;
         Database& db = home.db();
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
-        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, szbm) VALUES ('000001', '0007', '张三', '一车间')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO employee (intno, id, name, szbm) VALUES ('000001', '0007', '张三', '一车间')"));
         Answers a;
-        QVERIFY(saveEmployee(db, {EditMode::Edit, QStringLiteral("000001")},
-                             employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
-                             a.confirm(), kToday));
+        QVERIFY(
+            saveEmployee(db, {EditMode::Edit, QStringLiteral("000001")},
+                         employee(QStringLiteral("0007"), QStringLiteral("张三"), QStringLiteral("一车间")),
+                         a.confirm(), kToday));
         QVERIFY(db.scalar(QStringLiteral("SELECT ddrq FROM employee")).isNull());
     }
 
@@ -414,9 +480,12 @@ private slots:
     void employeeSearchRemembered() {
         test::TempHome home;
         Database& db = home.db();
-        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, rcrq) VALUES ('000001', '0009', '张三', '2024-01-02')"));
-        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, rcrq) VALUES ('000002', '0001', '李四', '2024-01-03')"));
-        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, rcrq) VALUES ('000003', '0005', '张五', '2024-01-02')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO employee (intno, id, name, rcrq) VALUES ('000001', '0009', '张三', '2024-01-02')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO employee (intno, id, name, rcrq) VALUES ('000002', '0001', '李四', '2024-01-03')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO employee (intno, id, name, rcrq) VALUES ('000003', '0005', '张五', '2024-01-02')"));
         auto ids = [](EmployeeList& l) {
             QStringList out;
             for (int r = 0; r < l.rows().rowCount(); ++r)
@@ -453,17 +522,23 @@ private slots:
     void photoFolders_data() {
         QTest::addColumn<QString>("picpath");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("empty: the program folder") << "" << "HOME/picture/photo/";
-        QTest::newRow("blanks only") << "   " << "HOME/picture/photo/";
-        QTest::newRow("with separator") << "/data/pics/" << "/data/pics/photo/";
-        QTest::newRow("old backslashes") << " D:\\pics\\ " << "D:/pics/photo/";
-        QTest::newRow("without separator") << "/data/pics" << "/data/pics/photo/";
+        QTest::newRow("empty: the program folder") << ""
+                                                   << "HOME/picture/photo/";
+        QTest::newRow("blanks only") << "   "
+                                     << "HOME/picture/photo/";
+        QTest::newRow("with separator") << "/data/pics/"
+                                        << "/data/pics/photo/";
+        QTest::newRow("old backslashes") << " D:\\pics\\ "
+                                         << "D:/pics/photo/";
+        QTest::newRow("without separator") << "/data/pics"
+                                           << "/data/pics/photo/";
     }
     void photoFolders() {
         QFETCH(QString, picpath);
         QFETCH(QString, folder);
         const ProgramFolder home(QStringLiteral("/opt/gz"));
-        QCOMPARE(photoFolder(home, picpath), QString(folder).replace(QStringLiteral("HOME"), QStringLiteral("/opt/gz")));
+        QCOMPARE(photoFolder(home, picpath),
+                 QString(folder).replace(QStringLiteral("HOME"), QStringLiteral("/opt/gz")));
         QCOMPARE(photoFile(QStringLiteral("/p/"), QStringLiteral(" 0007 ")), QStringLiteral("/p/0007.jpg"));
     }
 
@@ -516,8 +591,10 @@ private slots:
         QCOMPARE(saveUnit(db, adding, QString(), QStringLiteral("件")).value(), QStringLiteral("0000000001"));
         QCOMPARE(saveUnit(db, adding, QString(), QString()).value(), QStringLiteral("0000000002"));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM units")), 2);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM units WHERE intno = '0000000002'")).toString(), QString());
-        QVERIFY(saveUnit(db, {EditMode::Edit, QStringLiteral("0000000001")}, QStringLiteral("x"), QStringLiteral("打")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM units WHERE intno = '0000000002'")).toString(),
+                 QString());
+        QVERIFY(saveUnit(db, {EditMode::Edit, QStringLiteral("0000000001")}, QStringLiteral("x"),
+                         QStringLiteral("打")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM units WHERE intno = '0000000001'")).toString(),
                  QStringLiteral("打"));
         // edit mode on nothing writes nothing
@@ -576,7 +653,8 @@ private slots:
     void employeeChoiceTrimmed() {
         test::TempHome home;
         Database& db = home.db();
-        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, basegz, dj) VALUES ('000001', ' 07 ', ' 张三 ', 100, 35)"));
+        db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, basegz, dj) VALUES ('000001', ' 07 ', "
+                               "' 张三 ', 100, 35)"));
         EmployeeList list(db);
         list.showAll();
         const EmployeeChoice c = employeeChoice(list.rows(), 0);

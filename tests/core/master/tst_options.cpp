@@ -79,11 +79,26 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shownAgain");
         QTest::addColumn<QString>("today");
-        QTest::newRow("empty") << "" << "yyyy-mm-dd" << "yyyy" << "2025-03-15";
-        QTest::newRow("yyyy") << "yyyy" << "yyyy-mm-dd" << "yyyy" << "2025-03-15";
-        QTest::newRow("YY") << " YY " << "YY-mm-dd" << "yy" << "25-03-15";
-        QTest::newRow("yy") << "yy" << "yy-mm-dd" << "yy" << "25-03-15";
-        QTest::newRow("y.y") << "y.y" << "yyyy-mm-dd" << "yyyy" << "2025-03-15";
+        QTest::newRow("empty") << ""
+                               << "yyyy-mm-dd"
+                               << "yyyy"
+                               << "2025-03-15";
+        QTest::newRow("yyyy") << "yyyy"
+                              << "yyyy-mm-dd"
+                              << "yyyy"
+                              << "2025-03-15";
+        QTest::newRow("YY") << " YY "
+                            << "YY-mm-dd"
+                            << "yy"
+                            << "25-03-15";
+        QTest::newRow("yy") << "yy"
+                            << "yy-mm-dd"
+                            << "yy"
+                            << "25-03-15";
+        QTest::newRow("y.y") << "y.y"
+                             << "yyyy-mm-dd"
+                             << "yyyy"
+                             << "2025-03-15";
     }
     void dateFormats() {
         QFETCH(QString, year);
@@ -153,8 +168,10 @@ private slots:
     void badDataWritesNothing_data() {
         QTest::addColumn<QString>("decimals");
         QTest::addColumn<QString>("multiple");
-        QTest::newRow("decimals with a point") << "2.5" << "1";
-        QTest::newRow("multiple not a number") << "2" << "一点五";
+        QTest::newRow("decimals with a point") << "2.5"
+                                               << "1";
+        QTest::newRow("multiple not a number") << "2"
+                                               << "一点五";
     }
     void badDataWritesNothing() {
         QFETCH(QString, decimals);
@@ -177,12 +194,18 @@ private slots:
     void folders_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("root keeps its one") << "/" << "/";
-        QTest::newRow("appended") << " /home/gz/pic " << "/home/gz/pic/";
-        QTest::newRow("kept") << "/home/gz/pic/" << "/home/gz/pic/";
-        QTest::newRow("drive and backslashes") << "D:\\pic" << "D:/pic/";
-        QTest::newRow("drive root") << "D:\\" << "D:/";
-        QTest::newRow("empty stays empty") << "  " << "";
+        QTest::newRow("root keeps its one") << "/"
+                                            << "/";
+        QTest::newRow("appended") << " /home/gz/pic "
+                                  << "/home/gz/pic/";
+        QTest::newRow("kept") << "/home/gz/pic/"
+                              << "/home/gz/pic/";
+        QTest::newRow("drive and backslashes") << "D:\\pic"
+                                               << "D:/pic/";
+        QTest::newRow("drive root") << "D:\\"
+                                    << "D:/";
+        QTest::newRow("empty stays empty") << "  "
+                                           << "";
     }
     void folders() {
         QFETCH(QString, typed);
@@ -211,7 +234,8 @@ private slots:
         // a folder longer than its column is refused; nothing changes
         s.picturePath = QStringLiteral("/") + QString(60, u'p');
         s.imeName = QStringLiteral("other");
-        QCOMPARE(saveOtherSettings(db, s, runValues()).message(), QStringLiteral("文件夹名称太长,不能超过50个字符！"));
+        QCOMPARE(saveOtherSettings(db, s, runValues()).message(),
+                 QStringLiteral("文件夹名称太长,不能超过50个字符！"));
         QCOMPARE(loadOtherSettings(db).imeName, QStringLiteral("pinyin"));
     }
 

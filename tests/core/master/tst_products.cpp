@@ -20,9 +20,11 @@ int count(Database& db, const QString& sql, const Params& p = {}) {
     return db.scalar(sql, p).toInt();
 }
 
-void addProduct(Database& db, const QString& intno, const QString& id, const QString& name, double jgj, bool marked) {
-    db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj) VALUES (:p1, :p2, :p3, :p4, :p5)"),
-            {intno, id, name, jgj, marked ? 1 : 0});
+void addProduct(Database& db, const QString& intno, const QString& id, const QString& name, double jgj,
+                bool marked) {
+    db.exec(
+        QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj) VALUES (:p1, :p2, :p3, :p4, :p5)"),
+        {intno, id, name, jgj, marked ? 1 : 0});
 }
 
 ProductBoxes boxes(const QString& id, const QString& name, const QString& jgj = QStringLiteral("1.5")) {
@@ -43,7 +45,8 @@ private slots:
         QCOMPARE(b.jgj, QStringLiteral("0"));
         QCOMPARE(b.fdjgj, QStringLiteral("0"));
         Answers a;
-        const Outcome<QString> r = saveProduct(db, {}, boxes(b.id, QStringLiteral("毛绒熊"), QString()), a.confirm());
+        const Outcome<QString> r =
+            saveProduct(db, {}, boxes(b.id, QStringLiteral("毛绒熊"), QString()), a.confirm());
         QCOMPARE(r.value(), QStringLiteral("0000000001"));
         Query q(db, QStringLiteral("SELECT id, jgj, fdjgj, szbj, remark FROM prowork"));
         QVERIFY(q.next());
@@ -72,15 +75,33 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("questions");
         // the table holds 0000000001 "A1" 毛绒熊 and 0000000002 "B2" 布偶
-        QTest::newRow("empty") << true << "" << "x" << "序号不能为空!" << 0;
-        QTest::newRow("blanks only") << true << "  " << "x" << "序号不能为空!" << 0;
-        QTest::newRow("taken") << true << "A1" << "x" << "该货号已存在,不能再录入！ " << 0;
-        QTest::newRow("other letter case") << true << "a1" << "x" << "" << 0;
-        QTest::newRow("surrounding blanks") << true << " A1 " << "x" << "" << 0;
-        QTest::newRow("name taken") << true << "C3" << "布偶" << "" << 1;
-        QTest::newRow("edit keeps number") << false << "B2" << "布偶新" << "" << 0;
-        QTest::newRow("edit to taken") << false << "A1" << "布偶" << "货号已存在,不能再录入！ " << 0;
-        QTest::newRow("edit own name does not ask") << false << "B2" << "布偶" << "" << 0;
+        QTest::newRow("empty") << true << ""
+                               << "x"
+                               << "序号不能为空!" << 0;
+        QTest::newRow("blanks only") << true << "  "
+                                     << "x"
+                                     << "序号不能为空!" << 0;
+        QTest::newRow("taken") << true << "A1"
+                               << "x"
+                               << "该货号已存在,不能再录入！ " << 0;
+        QTest::newRow("other letter case") << true << "a1"
+                                           << "x"
+                                           << "" << 0;
+        QTest::newRow("surrounding blanks") << true << " A1 "
+                                            << "x"
+                                            << "" << 0;
+        QTest::newRow("name taken") << true << "C3"
+                                    << "布偶"
+                                    << "" << 1;
+        QTest::newRow("edit keeps number") << false << "B2"
+                                           << "布偶新"
+                                           << "" << 0;
+        QTest::newRow("edit to taken") << false << "A1"
+                                       << "布偶"
+                                       << "货号已存在,不能再录入！ " << 0;
+        QTest::newRow("edit own name does not ask") << false << "B2"
+                                                    << "布偶"
+                                                    << "" << 0;
     }
     void productSave() {
         QFETCH(bool, adding);
@@ -90,8 +111,10 @@ private slots:
         QFETCH(int, questions);
         test::TempHome home;
         Database& db = home.db();
-        addProduct(db, QStringLiteral("0000000001"), QStringLiteral("A1"), QStringLiteral("毛绒熊"), 2.5, false);
-        addProduct(db, QStringLiteral("0000000002"), QStringLiteral("B2"), QStringLiteral("布偶"), 0.8, false);
+        addProduct(db, QStringLiteral("0000000001"), QStringLiteral("A1"), QStringLiteral("毛绒熊"), 2.5,
+                   false);
+        addProduct(db, QStringLiteral("0000000002"), QStringLiteral("B2"), QStringLiteral("布偶"), 0.8,
+                   false);
         Answers a;
         const EditorState state{adding ? EditMode::Add : EditMode::Edit,
                                 adding ? QString() : QStringLiteral("0000000002")};
@@ -104,7 +127,9 @@ private slots:
             return;
         }
         QVERIFY(r);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT id FROM prowork WHERE intno = :p1"), {r.value()}).toString(), id);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT id FROM prowork WHERE intno = :p1"), {r.value()}).toString(),
+            id);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM prowork")), adding ? 3 : 2);
     }
 
@@ -113,9 +138,12 @@ private slots:
         Database& db = home.db();
         Answers a;
         EditorState state;
-        const QString first = saveProduct(db, state, boxes(QStringLiteral("A1"), QStringLiteral("熊")), a.confirm()).value();
+        const QString first =
+            saveProduct(db, state, boxes(QStringLiteral("A1"), QStringLiteral("熊")), a.confirm()).value();
         state = {EditMode::Edit, first};
-        QCOMPARE(saveProduct(db, state, boxes(QStringLiteral("A1"), QStringLiteral("熊猫")), a.confirm()).value(), first);
+        QCOMPARE(
+            saveProduct(db, state, boxes(QStringLiteral("A1"), QStringLiteral("熊猫")), a.confirm()).value(),
+            first);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM prowork")), 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM prowork")).toString(), QStringLiteral("熊猫"));
     }
@@ -130,7 +158,8 @@ private slots:
         test::TempHome home;
         Answers a;
         try {
-            (void)saveProduct(home.db(), {}, boxes(QStringLiteral("A1"), QStringLiteral("熊"), price), a.confirm());
+            (void)saveProduct(home.db(), {}, boxes(QStringLiteral("A1"), QStringLiteral("熊"), price),
+                              a.confirm());
             QFAIL("no conversion error");
         } catch (const Error& e) {
             QCOMPARE(e.kind(), ErrorKind::Conversion);
@@ -140,7 +169,8 @@ private slots:
 
     void boxesShowThreeDecimals() {
         test::TempHome home;
-        addProduct(home.db(), QStringLiteral("0000000001"), QStringLiteral("A1"), QStringLiteral("熊"), 2.5, false);
+        addProduct(home.db(), QStringLiteral("0000000001"), QStringLiteral("A1"), QStringLiteral("熊"), 2.5,
+                   false);
         ProductList list(home.db());
         list.showAll();
         QCOMPARE(productBoxes(list.rows(), 0).jgj, QStringLiteral("2.500"));
@@ -184,13 +214,17 @@ private slots:
         test::TempHome home;
         Database& db = home.db();
         addProduct(db, QStringLiteral("0000000001"), QStringLiteral("A1"), QStringLiteral("熊"), 1, false);
-        QCOMPARE(checkDeleteProductRight(QStringLiteral("101")).message(), QStringLiteral("该用户无此权限！"));
-        QCOMPARE(deleteProduct(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("0000000001")).message(),
+        QCOMPARE(checkDeleteProductRight(QStringLiteral("101")).message(),
                  QStringLiteral("该用户无此权限！"));
-        QCOMPARE(deleteProduct(db, QStringLiteral("813"), QStringLiteral("812"), QStringLiteral("0000000001")).message(),
+        QCOMPARE(deleteProduct(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("0000000001"))
+                     .message(),
+                 QStringLiteral("该用户无此权限！"));
+        QCOMPARE(deleteProduct(db, QStringLiteral("813"), QStringLiteral("812"), QStringLiteral("0000000001"))
+                     .message(),
                  QStringLiteral("输入操作号错误,请重新操作！"));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM prowork")), 1);
-        QVERIFY(deleteProduct(db, QStringLiteral("813"), QStringLiteral(" 813 "), QStringLiteral("0000000001")));
+        QVERIFY(
+            deleteProduct(db, QStringLiteral("813"), QStringLiteral(" 813 "), QStringLiteral("0000000001")));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM prowork")), 0);
     }
 
@@ -239,17 +273,19 @@ private slots:
         for (int i = 0; i < 3; ++i)
             addProduct(db, QStringLiteral("000000000%1").arg(i + 1), QStringLiteral("P%1").arg(i),
                        QStringLiteral("品%1").arg(i), 1, i < marked);
-        QCOMPARE(checkDeleteMarkedRight(QStringLiteral("101")).message(), QStringLiteral("该用户无权使用此功能！"));
+        QCOMPARE(checkDeleteMarkedRight(QStringLiteral("101")).message(),
+                 QStringLiteral("该用户无权使用此功能！"));
         ProductList list(db);
         QVERIFY(list.search(QStringLiteral("货号"), QStringLiteral("P2")));
         Answers a;
         a.replies = {answer};
         int shownWhileAsked = -1;
-        const Outcome<int> r = deleteMarkedProducts(list, QStringLiteral("813"), typed, QStringLiteral("货号"),
-                                                    QStringLiteral("P2"), [&](const QString& q) {
-                                                        shownWhileAsked = list.rows().rowCount();
-                                                        return a.confirm()(q);
-                                                    });
+        const Outcome<int> r =
+            deleteMarkedProducts(list, QStringLiteral("813"), typed, QStringLiteral("货号"),
+                                 QStringLiteral("P2"), [&](const QString& q) {
+                                     shownWhileAsked = list.rows().rowCount();
+                                     return a.confirm()(q);
+                                 });
         if (!refusal.isEmpty()) QCOMPARE(r.message(), refusal);
         if (refusal.isEmpty() && answer) QCOMPARE(r.value(), marked);
         if (refusal.isEmpty()) {
@@ -276,8 +312,8 @@ private slots:
         Factory f;
         QCOMPARE(importMarkedProducts(f.db(), PickerMode(mode), nullptr).message(), message);
         // a document of another kind is not the one the list was opened for
-        DocumentSession other = DocumentSession::startNew(
-            f.db(), documentKind(mode == 6 ? KindId::Time : KindId::Piece), kToday);
+        DocumentSession other =
+            DocumentSession::startNew(f.db(), documentKind(mode == 6 ? KindId::Time : KindId::Piece), kToday);
         SessionProductImport target(other);
         QCOMPARE(importMarkedProducts(f.db(), PickerMode(mode), &target).message(), message);
         QCOMPARE(other.lineCount(), 1);
@@ -304,13 +340,17 @@ private slots:
         QCOMPARE(r.value(), 2);
         QCOMPARE(s.lineCount(), 3); // the first line filled, one per item, one empty at the end
         Query q(f.db(),
-                QStringLiteral("SELECT coalesce(id, ''), coalesce(prowork, ''), coalesce(dj, -1), mainintno FROM %1 "
-                               "WHERE mainintno = :p1 ORDER BY intno")
+                QStringLiteral(
+                    "SELECT coalesce(id, ''), coalesce(prowork, ''), coalesce(dj, -1), mainintno FROM %1 "
+                    "WHERE mainintno = :p1 ORDER BY intno")
                     .arg(k.lineTable),
                 {s.number()});
         QStringList got;
         while (q.next())
-            got << QStringLiteral("%1|%2|%3|%4").arg(q.text(0), q.text(1)).arg(q.real(2)).arg(q.text(3) == s.number() ? QStringLiteral("ours") : QStringLiteral("other"));
+            got << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.text(0), q.text(1))
+                       .arg(q.real(2))
+                       .arg(q.text(3) == s.number() ? QStringLiteral("ours") : QStringLiteral("other"));
         const QString p1 = withPrice ? QStringLiteral("2.5") : QStringLiteral("-1");
         const QString p2 = withPrice ? QStringLiteral("0.8") : QStringLiteral("-1");
         QCOMPARE(got.size(), 3);
