@@ -27,7 +27,7 @@ template <class Window> bool raised(QPointer<Window>& open) {
 void installMasterCommands(MainWindow& w) {
     auto upkeep = [&w](MasterListWindow* list) {
         w.openFunctionWindow(list);
-        list->showMaximized();
+        list->showMaximisedOnScreen();
     };
     w.setCommandHandler(QStringLiteral("departments"), [&w, upkeep] {
         if (!w.database() || raiseOpenList(PickerList::Departments)) return;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -231,10 +232,6 @@ bool MasterListWindow::eventFilter(QObject* watched, QEvent* event) {
             run([this, row] { flipMark(row); });
             return true;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {
-            run([this] { choose(); });
-            return true;
-        }
     }
     if (watched == grid_->viewport() && event->type() == QEvent::Wheel && wheelMovesRow_) {
         auto* w = static_cast<QWheelEvent*>(event);
@@ -257,6 +254,13 @@ void MasterListWindow::showEvent(QShowEvent* e) {
 void MasterListWindow::openEditor(QWidget* editor) {
     editor_ = editor;
     openChildWindow(this, editor, true);
+    centreOver(editor, this);
+}
+
+void MasterListWindow::showMaximisedOnScreen() {
+    // Without a window manager a maximised window keeps its size: fill the screen ourselves.
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 void MasterListWindow::closeEvent(QCloseEvent* e) {

@@ -53,6 +53,8 @@ public:
     void reloadGrid();
     // 选中 and the double-click.
     void choose();
+    // Lists open maximised.
+    void showMaximisedOnScreen();
 
 protected:
     // Builds the tool bar from left to right; subclasses add their buttons around the selector.

@@ -22,7 +22,7 @@ MasterListWindow* openPickerList(PickerList kind, QWidget* caller, const MasterC
         if (caller && onChosen) onChosen(c);
     });
     openPicker(w, caller);
-    w->showMaximized();
+    w->showMaximisedOnScreen();
     return w;
 }
 
@@ -53,7 +53,7 @@ MasterListWindow* pickProduct(QWidget* caller, const MasterContext& ctx, PickerM
         },
         document);
     openPicker(w, caller);
-    w->showMaximized();
+    w->showMaximisedOnScreen();
     return w;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pickers every window calls to choose a department, an employee or a processed item. Each
 // opens the master list in a picker mode over its caller: the caller's window is disabled while
-// the list is open, choosing a row (选中, a double-click or Enter) hands the choice to onChosen
+// the list is open, choosing a row (选中 or a double-click) hands the choice to onChosen
 // and closes the list, closing the list without a choice hands nothing. The list closes by itself
 // when its caller goes away. One list of a kind is open at a time: asking again brings it forward.
 //
