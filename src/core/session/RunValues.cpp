@@ -37,6 +37,8 @@ void applyStartupOptions(const StartupOptions& o, RunValues& run) {
                                                                                  : QStringLiteral("."));
     run.amountFormat = o.amountFormat;
     run.qtyFormat = o.qtyFormat;
+    run.listAmountFormat = o.amountFormat;
+    run.listQtyFormat = o.qtyFormat;
     run.weightFormat = o.weightFormat;
     run.priceFormat = o.priceFormat;
     run.imeName = o.imeName;

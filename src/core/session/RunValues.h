@@ -24,6 +24,10 @@ struct RunValues {
     QString qtyFormat = QStringLiteral("0");
     QString weightFormat = QStringLiteral("0.00");
     QString priceFormat = QStringLiteral("0.00");
+    // The document list's amount and quantity formats: the options window changes them at once,
+    // the others above at the next start.
+    QString listAmountFormat = QStringLiteral("0.00");
+    QString listQtyFormat = QStringLiteral("0");
 };
 
 // The values of this run.

@@ -84,8 +84,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !ds_) return {};
     const int col = datasetColumn(index.column());
     if (col < 0 || index.row() >= ds_->rowCount()) return {};
+    const bool check = shown_[index.column()].check;
     switch (role) {
+    case Qt::CheckStateRole:
+        if (!check) return {};
+        return ds_->real(index.row(), col) != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: {
+        if (check) return {};
         const QString& picture = shown_[index.column()].format;
         const Dataset::Type t = ds_->columnType(col);
         if (!picture.isEmpty() && (t == Dataset::Type::Real || t == Dataset::Type::Integer)) {
@@ -95,6 +100,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return ds_->displayText(index.row(), col);
     }
     case Qt::TextAlignmentRole: {
+        if (check) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         const Dataset::Type t = ds_->columnType(col);
         if (t == Dataset::Type::Real || t == Dataset::Type::Integer)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

@@ -16,10 +16,11 @@ class QTableView;
 namespace gz::ui {
 
 struct GridColumn {
-    QString field;  // dataset column name
-    QString title;  // empty: the schema's label, else the field name
-    int width = 80; // pixels
-    QString format; // numeric picture; empty: the dataset's own display text
+    QString field;      // dataset column name
+    QString title;      // empty: the schema's label, else the field name
+    int width = 80;     // pixels
+    QString format;     // numeric picture; empty: the dataset's own display text
+    bool check = false; // a yes/no column drawn as a check box
 };
 
 class DatasetModel : public QAbstractTableModel {

@@ -1,0 +1,260 @@
+#include "core/master/Employees.h"
+
+#include "core/data/Database.h"
+#include "core/data/Errors.h"
+#include "core/data/Formats.h"
+#include "core/data/Numbering.h"
+#include "core/master/Leaving.h"
+#include "core/master/Lookup.h"
+#include "core/session/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace gz {
+
+namespace {
+
+struct Remembered {
+    QString caption, text; // empty caption: every employee
+};
+Remembered& remembered() {
+    static Remembered r;
+    return r;
+}
+
+const int kDepartmentWidth = 12; // employee.szbm
+
+// A date box: the short date format; an empty or unreadable box raises the conversion error.
+QString requiredDate(const QString& text, const char* caption) {
+    const std::optional<QDate> d = appDateFormat().parse(text);
+    if (!d || !d->isValid())
+        throw conversionError(
+            QStringLiteral("'%1' is not a valid date (%2)").arg(text, QString::fromUtf8(caption)));
+    return dateToStored(*d);
+}
+
+double numberBox(const QString& text) {
+    return parseNumber(text).value_or(0);
+}
+
+} // namespace
+
+QStringList sexChoices() {
+    return {QStringLiteral("男"), QStringLiteral("女")};
+}
+QStringList maritalChoices() {
+    return {QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离婚")};
+}
+QStringList educationChoices() {
+    return {QStringLiteral("博士"), QStringLiteral("硕士"), QStringLiteral("大学"),
+            QStringLiteral("大专"), QStringLiteral("中专"), QStringLiteral("中技"),
+            QStringLiteral("高中"), QStringLiteral("初中"), QStringLiteral("小学")};
+}
+
+EmployeeList::EmployeeList(Database& db)
+    : MasterList(db, QStringLiteral("employee"),
+                 {{QStringLiteral("工号"), QStringLiteral("id"), false, true},
+                  {QStringLiteral("姓名"), QStringLiteral("name"), false, false},
+                  {QStringLiteral("电话"), QStringLiteral("tel"), false, false},
+                  {QStringLiteral("手机"), QStringLiteral("movetel"), false, false},
+                  {QStringLiteral("身份证号"), QStringLiteral("scode"), false, false},
+                  {QStringLiteral("所在部门"), QStringLiteral("szbm"), false, false},
+                  {QStringLiteral("文化程度"), QStringLiteral("whcd"), false, false},
+                  {QStringLiteral("籍贯"), QStringLiteral("zg"), false, false},
+                  {QStringLiteral("性别"), QStringLiteral("xb"), false, false},
+                  {QStringLiteral("出生年月"), QStringLiteral("csny"), true, false},
+                  {QStringLiteral("进厂日期"), QStringLiteral("rcrq"), true, false},
+                  {QStringLiteral("离厂日期"), QStringLiteral("lcrq"), true, false}}) {}
+
+void EmployeeList::openRemembered() {
+    const Remembered r = remembered();
+    if (r.caption.isEmpty()) {
+        showAll();
+        return;
+    }
+    try {
+        if (search(r.caption, r.text)) return;
+    } catch (const Error&) {
+        // A remembered date that no longer reads (the date format changed): every employee.
+    }
+    showAll();
+}
+
+void EmployeeList::forgetRemembered() {
+    remembered() = Remembered();
+}
+
+void EmployeeList::remember(const QString& caption, const QString& text) {
+    remembered() = Remembered{text.trimmed().isEmpty() ? QString() : caption, text};
+}
+
+EmployeeBoxes employeeBoxes(const Dataset& rows, int row) {
+    auto t = [&](const char* c) { return rows.text(row, rows.columnIndex(QString::fromLatin1(c))); };
+    auto money = [&](const char* c) {
+        return formatNumber(rows.real(row, rows.columnIndex(QString::fromLatin1(c))), QStringLiteral("0.00"));
+    };
+    auto date = [&](const char* c) { return appDateFormat().formatStored(t(c)); };
+    EmployeeBoxes b;
+    b.id = t("id");
+    b.name = t("name");
+    b.xb = t("xb");
+    b.mz = t("mz");
+    b.csny = date("csny");
+    b.zkck = t("zkck");
+    b.high = t("high");
+    b.zg = t("zg");
+    b.hyzk = t("hyzk");
+    b.whcd = t("whcd");
+    b.school = t("school");
+    b.tczy = t("tczy");
+    b.addr = t("addr");
+    b.scode = t("scode");
+    b.addrf = t("addrf");
+    b.tel = t("tel");
+    b.email = t("email");
+    b.movetel = t("movetel");
+    b.dj = money("dj");
+    b.basegz = money("basegz");
+    b.szbm = t("szbm");
+    b.zw = t("zw");
+    b.rcrq = date("rcrq");
+    b.remark = t("remark");
+    b.ygdd = t("ygdd");
+    return b;
+}
+
+EmployeeBoxes newEmployeeBoxes(Database& db, const QDate& today) {
+    EmployeeBoxes b;
+    b.id = proposedNumber(db, QStringLiteral("employee"));
+    b.xb = QStringLiteral("男");
+    b.mz = QStringLiteral("汉族");
+    b.zkck = QStringLiteral("正常");
+    b.high = QStringLiteral("0");
+    b.hyzk = QStringLiteral("未婚");
+    b.whcd = QStringLiteral("初中");
+    b.dj = QStringLiteral("0");
+    b.basegz = QStringLiteral("0");
+    b.csny = appDateFormat().format(today);
+    b.rcrq = b.csny;
+    return b;
+}
+
+Outcome<QString> saveEmployee(Database& db, const EditorState& state, const EmployeeBoxes& b,
+                              const Confirm& confirm, const QDate& today) {
+    if (b.name.trimmed().isEmpty()) return refuse(msg::employeeNameMissing());
+    const std::optional<BranchInfo> dep = findBranchByName(db, b.szbm);
+    if (!dep || dep->name != b.szbm) return refuse(msg::departmentMissing());
+    if (b.szbm.size() > kDepartmentWidth) return refuse(msg::departmentNameTooLong());
+    auto numberTaken = [&] {
+        return state.adding() &&
+               db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE id = :p1 LIMIT 1"), {b.id}).isValid();
+    };
+    if (numberTaken()) return refuse(msg::employeeNumberTaken());
+    // The edited employee's own name counts as well; numbers are not checked in edit mode.
+    if (db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE name = :p1 LIMIT 1"), {b.name}).isValid() &&
+        !confirm(msg::employeeNameTaken()))
+        return stopSilently();
+
+    // Every conversion before anything is written.
+    const QString csny = requiredDate(b.csny, "出生年月");
+    const QString rcrq = requiredDate(b.rcrq, "进厂日期");
+    const double high = numberBox(b.high);
+    const double dj = numberBox(b.dj);
+    const double basegz = numberBox(b.basegz);
+    Params values{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
+                  b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
+                  dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};
+    const QString columns =
+        QStringLiteral("id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, "
+                       "addr, scode, addrf, tel, email, movetel, dj, basegz, szbm, zw, "
+                       "rcrq, remark, ygdd");
+
+    Transaction tx(db);
+    if (numberTaken()) return refuse(msg::employeeNumberTaken());
+    QString intno = state.intno;
+    if (state.adding()) {
+        intno = nextInternalNumber(db, QStringLiteral("employee"));
+        values.push_back(intno);
+        values.push_back(dateToStored(today));
+        QStringList marks;
+        for (std::size_t i = 1; i <= values.size(); ++i)
+            marks << QStringLiteral(":p%1").arg(i);
+        db.exec(QStringLiteral("INSERT INTO employee (%1, intno, ddrq, lcbj, szbj) VALUES (%2, 0, 0)")
+                    .arg(columns, marks.join(QStringLiteral(", "))),
+                values);
+    } else {
+        Query stored(db, QStringLiteral("SELECT lcbj, lcrq FROM employee WHERE intno = :p1"), {intno});
+        bool left = false;
+        QString leavingDate;
+        if (stored.next()) {
+            left = stored.real(0) != 0;
+            leavingDate = stored.text(1);
+        }
+        applyLeavingRule(db, b.id, left, leavingDate);
+        QStringList sets;
+        const QStringList names = columns.split(QStringLiteral(", "));
+        for (int i = 0; i < names.size(); ++i)
+            sets << QStringLiteral("%1 = :p%2").arg(names[i]).arg(i + 1);
+        const int n = int(values.size());
+        values.push_back(left ? 1 : 0);
+        values.push_back(leavingDate.isEmpty() ? QVariant() : QVariant(leavingDate));
+        values.push_back(intno);
+        db.exec(QStringLiteral("UPDATE employee SET %1, lcbj = :p%2, lcrq = :p%3 WHERE intno = :p%4")
+                    .arg(sets.join(QStringLiteral(", ")))
+                    .arg(n + 1)
+                    .arg(n + 2)
+                    .arg(n + 3),
+                values);
+    }
+    tx.commit();
+    return intno;
+}
+
+Outcome<> deleteEmployee(Database& db, const QString& intno, const Confirm& confirm) {
+    if (intno.isEmpty()) return stopSilently();
+    if (!confirm(msg::confirmDelete())) return stopSilently();
+    db.exec(QStringLiteral("DELETE FROM employee WHERE intno = :p1"), {intno});
+    return done();
+}
+
+QString photoFolder(const ProgramFolder& folder, const QString& picturePath) {
+    QString p = picturePath.trimmed();
+    if (p.isEmpty()) return folder.path(QStringLiteral("picture/photo/"));
+    p.replace(u'\\', u'/');
+    if (!p.endsWith(u'/')) p += u'/';
+    return p + QStringLiteral("photo/");
+}
+
+QString photoFolder(Database& db, const ProgramFolder& folder) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT picpath FROM config ORDER BY ID LIMIT 1"));
+    return photoFolder(folder, v.toString());
+}
+
+QString photoFile(const QString& folder, const QString& employeeNumber) {
+    return folder + employeeNumber.trimmed() + QStringLiteral(".jpg");
+}
+
+bool isJpegName(const QString& file) {
+    return file.endsWith(QStringLiteral("JPG"), Qt::CaseInsensitive);
+}
+
+Outcome<> storePhoto(const QString& chosen, const QString& target) {
+    const QFileInfo to(target);
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile() || !QDir().mkpath(to.absolutePath()))
+        return refuse(msg::photoSaveFailed());
+    if (QFileInfo(chosen).absoluteFilePath() == to.absoluteFilePath()) return done();
+    // Copied under a temporary name first, so a failed copy leaves the old photo in place.
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (!QFile::copy(chosen, temp)) return refuse(msg::photoSaveFailed());
+    QFile::remove(target);
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        return refuse(msg::photoSaveFailed());
+    }
+    return done();
+}
+
+} // namespace gz
