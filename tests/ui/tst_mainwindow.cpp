@@ -465,6 +465,7 @@ private slots:
         w.startUp();
         QCOMPARE(w.findChildren<GroupPanel*>().size(), 1);
         QCOMPARE(w.findChildren<HoverPicture*>().size(), 3 + 3); // selectors, 基本资料's pictures
+        w.setCommandHandler(QStringLiteral("options"), {});
         QVERIFY(!w.commandEnabled(QStringLiteral("options")));
         int ran = 0;
         w.setCommandHandler(QStringLiteral("options"), [&ran] { ++ran; });
