@@ -147,7 +147,7 @@ void BM_ImportEmployees3000(benchmark::State& state) {
             db->exec(QStringLiteral("INSERT INTO branch (intno, id, name) VALUES (:p1, :p2, :p3)"),
                      {padNumber(w + 1, 10), padNumber(w + 1, 4), QStringLiteral("车间%1").arg(w)});
         state.ResumeTiming();
-        const ImportOutcome r = importTable(*db, QStringLiteral("employee"), readTableFile(csv));
+        const ImportOutcome r = importTable(*db, QStringLiteral("employee"), readTableFile(csv).value());
         if (!r.ok() || r.rows != 3000) state.SkipWithError(qPrintable(r.text()));
     }
 }

@@ -3,10 +3,12 @@
 #include "core/data/DataFile.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
+#include "core/data/Formats.h"
 #include "core/data/Upgrade.h"
 #include "core/session/Session.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace gz::cli {
@@ -95,8 +97,10 @@ bool Context::flag(const QString& name) const {
 }
 
 QDate Context::dateArg(const QString& text) const {
-    QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) throw UsageError{QStringLiteral("not a date (yyyy-MM-dd): %1").arg(text)};
+    // Four digits of year exactly: QDate would also read "-2025-01-01" as a year before Christ.
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    const QDate d = shape.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (!isStorableDate(d)) throw UsageError{QStringLiteral("not a date (yyyy-MM-dd): %1").arg(text)};
     return d;
 }
 

@@ -2,6 +2,7 @@
 // The command-line tool's frame: argument handling, login, output, exit codes, and a registry
 // that each group of commands fills from its own file.
 
+#include "core/Outcome.h"
 #include "core/data/Database.h"
 #include "core/session/ProgramFolder.h"
 
@@ -24,6 +25,16 @@ enum Exit { Done = 0, Refused = 1, BadUsage = 2, Unexpected = 3 };
 struct Refusal {
     QString text;
 };
+// A refusal of core becomes the command's refusal (a silent one too: a command line that stops
+// must say why, so the caller passes the text for that case).
+inline void refuseUnless(const gz::Outcome<>& o, const QString& silentText = QString()) {
+    if (!o) throw Refusal{o.isSilent() && !silentText.isEmpty() ? silentText : o.message()};
+}
+template <class T> T valueOrRefuse(gz::Outcome<T> o, const QString& silentText = QString()) {
+    if (!o) throw Refusal{o.isSilent() && !silentText.isEmpty() ? silentText : o.message()};
+    return std::move(o).value();
+}
+
 // Bad usage: the message (and the command's usage) goes to stderr.
 struct UsageError {
     QString text;

@@ -88,7 +88,7 @@ int cmdNumber(Context& ctx) {
     if (verb == QLatin1String("reset")) {
         ctx.requireAdministrator();
         const QDate d = ctx.dateArg(ctx.positional(1, QStringLiteral("DATE")));
-        ctx.out << resetDocumentCounters(ctx.db(), d) << "\n";
+        ctx.out << valueOrRefuse(resetDocumentCounters(ctx.db(), d)) << "\n";
         return Done;
     }
     const QString table = ctx.positional(1, QStringLiteral("TABLE"));

@@ -7,10 +7,13 @@
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
+#include "core/data/Schema.h"
 #include "core/master/Lookup.h"
 #include "core/session/Session.h"
 #include "core/wages/DocumentSession.h"
 #include "core/wages/LineArithmetic.h"
+#include "core/wages/LineEditor.h"
 
 #include <QDate>
 
@@ -69,7 +72,7 @@ int cmdNew(Context& ctx, const DocumentKind& kind) {
     // The first line of a new document is an empty one; lines come with "doc line".
     while (s.lineCount() > 0)
         s.removeLine(0);
-    s.storeHeader();
+    refuseIf(s.storeHeader());
     tx.commit();
     ctx.out << s.number() << "\n";
     return Done;
@@ -79,7 +82,6 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
     Database& db = ctx.db();
-    if (existing(ctx, kind, docNo).pass) throw Refusal{DocumentSession::postedMessage()};
 
     // Numbers are checked before anything is written.
     struct NumberOption {
@@ -97,10 +99,18 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
                                                  {"--spelltime", "spelltime"}};
     std::vector<std::pair<QString, double>> numbers;
     for (const NumberOption& o : numberOptions)
-        if (auto v = ctx.option(QString::fromLatin1(o.option)))
-            numbers.emplace_back(QString::fromLatin1(o.field), numberArg(QString::fromLatin1(o.option), *v));
+        if (auto v = ctx.option(QString::fromLatin1(o.option))) {
+            const QString option = QString::fromLatin1(o.option);
+            const QString field = QString::fromLatin1(o.field);
+            const double n = numberArg(option, *v);
+            refuseUnless(checkLimit(n, lineFieldMagnitude(field),
+                                    QStringLiteral("%1 (%2)").arg(option, columnCaption(kind.lineTable, field))));
+            numbers.emplace_back(field, n);
+        }
 
+    // The document must still be unposted when the line goes in: checked under the write lock.
     Transaction tx(db);
+    if (existing(ctx, kind, docNo).pass) throw Refusal{DocumentSession::postedMessage()};
     DocumentSession s = DocumentSession::open(db, kind, docNo, QDate::currentDate());
     Result<QString> added = s.addLine();
     refuseIf(added.check());
@@ -114,25 +124,24 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
     }
     bool overjeGiven = false, latejeGiven = false;
     for (const auto& [field, value] : numbers) {
-        s.setLineText(row, field, QString::number(value, 'g', 17));
+        refuseUnless(s.setLineText(row, field, QString::number(value, 'g', 17)));
         overjeGiven |= field == QLatin1String("overje");
         latejeGiven |= field == QLatin1String("lateje");
     }
-    if (auto r = ctx.option(QStringLiteral("--remark"))) s.setLineText(row, QStringLiteral("remark"), *r);
+    if (auto r = ctx.option(QStringLiteral("--remark")))
+        refuseUnless(s.setLineText(row, QStringLiteral("remark"), *r));
 
     Dataset& ls = s.lines();
     auto real = [&](const char* f) { return ls.real(row, ls.columnIndex(QString::fromLatin1(f))); };
     // As the time editor computes them on leaving 加班时间 and 迟到时间.
     if (kind.id == KindId::Time && ctx.option(QStringLiteral("--overtime")) && !overjeGiven) {
-        const double multiplier =
-            db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1")).toDouble();
-        Result<double> pay = overtimePay(real("dj"), real("overtime"), multiplier, real("spelltime"));
+        Result<double> pay = overtimePay(real("dj"), real("overtime"), overtimeMultiple(db), real("spelltime"));
         refuseIf(pay.check());
-        s.setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2));
+        refuseUnless(s.setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)));
     }
     if (kind.id == KindId::Time && ctx.option(QStringLiteral("--latetime")) && !latejeGiven)
-        s.setLineText(row, QStringLiteral("lateje"),
-                      QString::number(latenessDeduction(kDefaultLateRate, real("latetime")), 'f', 2));
+        refuseUnless(s.setLineText(row, QStringLiteral("lateje"),
+                                   QString::number(latenessDeduction(kDefaultLateRate, real("latetime")), 'f', 2)));
     LineFigures f;
     f.price = real("dj");
     f.quantity = real("sl");
@@ -140,7 +149,7 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
     f.qsinf = real("qsinf");
     f.superscale = kind.id == KindId::Time ? 0 : real("superscale");
     f.backtime = real("backtime");
-    s.setLineText(row, QStringLiteral("jge"), QString::number(lineAmount(f), 'g', 17));
+    refuseUnless(s.setLineText(row, QStringLiteral("jge"), QString::number(lineAmount(f), 'g', 17)));
     tx.commit();
     ctx.out << added.value() << "\n";
     return Done;
@@ -149,22 +158,28 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
 int cmdRecalc(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
+    Transaction tx(ctx.db());
     if (existing(ctx, kind, docNo).pass) throw Refusal{DocumentSession::postedMessage()};
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
     Check c = s.recalculate();
     if (c && !c->isEmpty()) throw Refusal{*c};
+    tx.commit();
     return Done;
 }
 
 int cmdPost(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
+    // Under one write lock from the first look at the document: another program posting or
+    // discarding it at the same moment waits, and this one then sees what that one did.
+    Transaction tx(ctx.db());
     existing(ctx, kind, docNo);
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
     Check c = s.post();
     // The window stops without a word on a document without lines; here that must not look done.
     if (c && c->isEmpty()) throw Refusal{QStringLiteral("明细表为空,不能过帐！")};
     refuseIf(c);
+    tx.commit();
     return Done;
 }
 
@@ -178,26 +193,30 @@ int cmdReverse(Context& ctx, const DocumentKind& kind) {
 int cmdDiscard(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
+    Transaction tx(ctx.db());
     existing(ctx, kind, docNo);
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
     refuseIf(s.discard());
+    tx.commit();
     return Done;
 }
 
 int cmdCopy(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::create);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
-    const DocumentHeader h = existing(ctx, kind, docNo);
     Database& db = ctx.db();
+    // The entry window's copy also recalculates the new document; both happen together or not at
+    // all, under one write lock from the first look at the source.
+    Transaction tx(db);
+    const DocumentHeader h = existing(ctx, kind, docNo);
     const QDate today = QDate::currentDate();
     if (h.pass) {
         Result<QString> r = DocumentSession::copyPosted(db, kind, docNo, today);
         refuseIf(r.check());
+        tx.commit();
         ctx.out << r.value() << "\n";
         return Done;
     }
-    // The entry window's copy also recalculates the new document; both happen together or not at all.
-    Transaction tx(db);
     DocumentSession s = DocumentSession::open(db, kind, docNo, today);
     Result<QString> r = s.copy();
     refuseIf(r.check());

@@ -15,7 +15,7 @@ int cmdImport(Context& ctx) {
     const QString file = ctx.positional(1, QStringLiteral("FILE"));
     if (!importableTables().contains(table))
         throw UsageError{QStringLiteral("TABLE is %1").arg(importableTables().join(QStringLiteral(", ")))};
-    const TableFile data = readTableFile(file);
+    const TableFile data = valueOrRefuse(readTableFile(file));
     const ImportOutcome r = importTable(ctx.db(), table, data, QDate::currentDate());
     if (!r.ok()) throw Refusal{r.text()};
     ctx.out << r.rows << "\n";

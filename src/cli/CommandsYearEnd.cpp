@@ -16,14 +16,14 @@ QDate todayArg(Context& ctx) {
 int cmdYearEnd(Context& ctx) {
     const QDate today = todayArg(ctx);
     ctx.requireAdministrator();
-    ctx.out << yearend::yearEnd(ctx.db(), ctx.folder, today) << "\n";
+    ctx.out << valueOrRefuse(yearend::yearEnd(ctx.db(), ctx.folder, today)) << "\n";
     return Done;
 }
 
 int cmdInitialise(Context& ctx) {
     const QDate today = todayArg(ctx);
     ctx.requireAdministrator();
-    ctx.out << yearend::initialise(ctx.db(), today) << "\n";
+    ctx.out << valueOrRefuse(yearend::initialise(ctx.db(), today)) << "\n";
     return Done;
 }
 

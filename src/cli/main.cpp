@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     Context ctx(home, user, password, args);
     try {
         return cmd->run(ctx);
-    } catch (const Refusal& r) {
+    } catch (const gz::cli::Refusal& r) {
         ctx.out.flush();
         ctx.err << r.text << "\n";
         return Refused;

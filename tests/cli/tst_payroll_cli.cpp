@@ -10,6 +10,7 @@
 using namespace gz;
 using gz::test::runAdmin;
 using gz::test::runGzgl;
+using gz::test::CliResult;
 
 namespace {
 
@@ -178,25 +179,32 @@ void TestPayrollCli::editSavesTheRow() {
 void TestPayrollCli::editRefusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
-    QTest::newRow("no such row") << QStringList{"--gh", "0009", "--year", "2025", "--month", "3"} << 1;
-    QTest::newRow("shown-only box") << QStringList{"--gh",    "0001", "--year", "2025",
-                                                   "--month", "3",    "--jge",  "1"}
-                                    << 2;
-    QTest::newRow("month 13") << QStringList{"--gh", "0001", "--year", "2025", "--month", "13"} << 2;
-    QTest::newRow("not a number") << QStringList{"--gh",    "0001", "--year",  "2025",
-                                                 "--month", "3",    "--water", "1.2.3"}
-                                  << 3;
-    QTest::newRow("remark too long") << QStringList{"--gh",    "0001", "--year",   "2025",
-                                                    "--month", "3",    "--remark", QString(21, u'字')}
-                                     << 3;
+    QTest::addColumn<QString>("says"); // part of the message on stderr
+    const QStringList row{"--gh", "0001", "--year", "2025", "--month", "3"};
+    QTest::newRow("no such row") << QStringList{"--gh", "0009", "--year", "2025", "--month", "3"} << 1
+                                 << QString();
+    QTest::newRow("shown-only box") << row + QStringList{"--jge", "1"} << 2 << QString();
+    QTest::newRow("month 13") << QStringList{"--gh", "0001", "--year", "2025", "--month", "13"} << 2 << QString();
+    // What the boxes could not have taken is the user's to put right: a refusal naming the box.
+    QTest::newRow("not a number") << row + QStringList{"--water", "1.2.3"} << 1 << QStringLiteral("水费");
+    QTest::newRow("remark too long") << row + QStringList{"--remark", QString(21, u'字')} << 1
+                                     << QStringLiteral("备注超过20个字符");
+    QTest::newRow("minus in a box without it") << row + QStringList{"--allbonus", "-5"} << 1
+                                               << QStringLiteral("全勤奖只能输入数字和小数点");
+    QTest::newRow("exponent") << row + QStringList{"--water", "1e2"} << 1 << QStringLiteral("水费只能输入");
+    QTest::newRow("beyond the amount format") << row + QStringList{"--water", "1234567890123"} << 1
+                                              << QStringLiteral("水费的数值超出范围");
 }
 
 void TestPayrollCli::editRefusals() {
     QFETCH(QStringList, args);
     QFETCH(int, code);
+    QFETCH(QString, says);
     test::TempHome home;
     fill(home);
-    QCOMPARE(runGzgl(home.path(), QStringList{"payroll", "edit"} + args).code, code);
+    const CliResult r = runGzgl(home.path(), QStringList{"payroll", "edit"} + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(says), qPrintable(r.err));
     home.reopenDb();
     QCOMPARE(home.db().scalar(QStringLiteral("SELECT sum(water) + sum(yfgz) FROM gzb")).toDouble(), 20.0);
     QVERIFY(

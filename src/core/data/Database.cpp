@@ -345,6 +345,10 @@ Database::~Database() {
 std::unique_ptr<Database> Database::open(const QString& path) {
     if (!QFileInfo::exists(path))
         throw databaseError(QStringLiteral("数据文件 %1 不存在").arg(QDir::toNativeSeparators(path)));
+    // SQLite takes an empty file for a new database; ours never is one.
+    if (QFileInfo(path).size() == 0)
+        throw databaseError(QStringLiteral("数据文件 %1 是空的(0 字节),不是本系统的数据文件")
+                                .arg(QDir::toNativeSeparators(path)));
     std::unique_ptr<Database> db(new Database(path));
     db->connect(false);
     return db;

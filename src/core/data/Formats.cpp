@@ -333,7 +333,7 @@ std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) 
         if (y < base) y += 100;
     }
     QDate r(y, m, d);
-    if (!r.isValid()) throw bad();
+    if (!isStorableDate(r)) throw bad();
     return r;
 }
 
@@ -342,13 +342,21 @@ DateFormat& appDateFormat() {
     return f;
 }
 
+bool isStorableDate(const QDate& d) {
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+QString invalidDateMessage() {
+    return QStringLiteral("日期无效(年份须在1至9999之间)！");
+}
+
 QDate dateFromStored(const QString& iso) {
     if (iso.size() < 10) return QDate();
     return QDate::fromString(iso.left(10), Qt::ISODate);
 }
 
 QString dateToStored(const QDate& d) {
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    return isStorableDate(d) ? d.toString(Qt::ISODate) : QString();
 }
 
 } // namespace gz

@@ -50,6 +50,12 @@ private:
 // options are saved.
 DateFormat& appDateFormat();
 
+// Whether a date can be stored and shown: valid, in the years 1 to 9999 (a negative or five-digit
+// year has no ISO text and would be stored empty).
+bool isStorableDate(const QDate& d);
+// "日期无效(年份须在1至9999之间)！"
+QString invalidDateMessage();
+
 // Stored dates: ISO text. Returns an invalid date for empty or malformed text.
 QDate dateFromStored(const QString& iso);
 QString dateToStored(const QDate& d);

@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/Formats.h"
 #include "core/data/Schema.h"
 
 namespace gz {
@@ -35,7 +36,13 @@ QString drawDocumentNumber(Database& db, const QString& t) {
     Transaction tx(db);
     QVariant stored = db.scalar(QStringLiteral("SELECT intno FROM nextno WHERE tablename = :p1"), {t});
     if (!stored.isValid()) throw databaseError(QStringLiteral("nextno 中没有 %1 的计数器").arg(t));
-    const qint64 n = readInteger(stored.toString());
+    qint64 n = readInteger(stored.toString());
+    // A counter given back or reset into numbers already in use must never hand one out again: a
+    // new document under a used number would overwrite a (perhaps posted) document. Used numbers
+    // are skipped, in the same transaction as the draw. The table name comes from the fixed list.
+    const QString used = QStringLiteral("SELECT count(*) FROM %1 WHERE intno = :p1").arg(t);
+    while (db.scalar(used, {padNumber(n, 10)}).toLongLong() > 0)
+        n = checkedAdd(n, 1);
     db.exec(QStringLiteral("UPDATE nextno SET intno = :p1 WHERE tablename = :p2"),
             {QString::number(checkedAdd(n, 1)), t});
     tx.commit();
@@ -47,7 +54,8 @@ void giveBackDocumentNumber(Database& db, const QString& t) {
     db.exec(QStringLiteral("UPDATE nextno SET intno = str(val(intno) - 1) WHERE tablename = :p1"), {t});
 }
 
-QString resetDocumentCounters(Database& db, const QDate& d) {
+Outcome<QString> resetDocumentCounters(Database& db, const QDate& d) {
+    if (!isStorableDate(d)) return refuse(invalidDateMessage());
     const QString text = d.toString(QStringLiteral("yyMM")) + QStringLiteral("000001");
     db.exec(QStringLiteral("UPDATE nextno SET intno = :p1 "), {text});
     return text;

@@ -2,6 +2,8 @@
 // Document numbers drawn from the per-kind counters in nextno, and the internal numbers of other
 // rows (one above the highest present).
 
+#include "core/Outcome.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,13 +12,16 @@ namespace gz {
 class Database;
 
 // Draws the next document number of a header table ("jjgzlist", "jfgzlist", "jsgzlist"): the
-// counter's value, zero-padded to 10 characters; the counter advances by one. A counter that does
+// counter's value, zero-padded to 10 characters; the counter advances past it. A number that a
+// document of that table already has is skipped. A counter that does
 // not hold a number raises a conversion error.
 QString drawDocumentNumber(Database& db, const QString& headerTable);
 // Moves the counter back by one (the number of a scrapped new document).
 void giveBackDocumentNumber(Database& db, const QString& headerTable);
-// Sets every counter to the first number of the date's month (yyMM000001); returns that text.
-QString resetDocumentCounters(Database& db, const QDate& date);
+// Sets every counter to the first number of the date's month (yyMM000001); returns that text. A
+// date outside the years 1 to 9999 is refused (a negative year would make the counters count
+// down into numbers in use).
+Outcome<QString> resetDocumentCounters(Database& db, const QDate& date);
 // The counter text of a header table as stored.
 QString counterText(Database& db, const QString& headerTable);
 

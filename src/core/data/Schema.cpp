@@ -176,13 +176,14 @@ QString columnSql(const TableDef& t, const ColumnDef& c) {
     return c.name;
 }
 
-// Indexes for the searches the windows run.
+// Indexes for the searches the windows run. A "!" makes the index unique: no two documents of a
+// kind may share a number, whatever path writes them.
 const char* const kIndexes[] = {
-    "jjgzlist(intno)",
+    "!jjgzlist(intno)",
     "jjgzlist(billdate)",
-    "jfgzlist(intno)",
+    "!jfgzlist(intno)",
     "jfgzlist(billdate)",
-    "jsgzlist(intno)",
+    "!jsgzlist(intno)",
     "jsgzlist(billdate)",
     "jjgzdetail(mainintno)",
     "jjgzdetail(intno)",
@@ -242,6 +243,22 @@ const TableDef* findTable(const QString& name) {
     return byName.value(name.trimmed().toLower(), nullptr);
 }
 
+QString columnCaption(const QString& table, const QString& column) {
+    const TableDef* t = findTable(table);
+    const ColumnDef* c = t ? t->column(column) : nullptr;
+    if (!c) return column;
+    return c->label.isEmpty() ? c->name : c->label;
+}
+
+Outcome<> checkTextFits(const QString& table, const QString& column, const QString& text,
+                        const QString& caption) {
+    const TableDef* t = findTable(table);
+    const ColumnDef* c = t ? t->column(column) : nullptr;
+    if (!c || c->type != ColType::Text || text.size() <= c->width) return done();
+    const QString name = caption.isEmpty() ? columnCaption(table, column) : caption;
+    return refuse(QStringLiteral("%1超过%2个字符！").arg(name).arg(c->width));
+}
+
 bool isHeaderTable(const QString& n) {
     return n == QLatin1String("jjgzlist") || n == QLatin1String("jfgzlist") || n == QLatin1String("jsgzlist");
 }
@@ -278,20 +295,52 @@ int ensureIndexes(Database& db) {
     // Our indexes are named after what they cover, so a changed definition is a new name: the
     // missing ones are built and our own that are no longer wanted are dropped. Nothing else is
     // touched, and a file that is up to date costs one query.
-    QHash<QString, QString> wanted; // name -> "table(columns)"
-    for (const char* idx : kIndexes) {
-        const QString spec = QString::fromLatin1(idx);
-        QString name = QStringLiteral("ix_") + spec;
+    struct Wanted {
+        QString spec; // "table(columns)"
+        bool unique = false;
+    };
+    QHash<QString, Wanted> wanted; // name -> definition
+    auto nameOf = [](const QString& prefix, const QString& spec) {
+        QString name = prefix + spec;
         name.remove(u' ');
         name.replace(u'(', u'_').replace(u',', u'_').remove(u')');
-        wanted.insert(name, spec);
+        return name;
+    };
+    for (const char* idx : kIndexes) {
+        QString spec = QString::fromLatin1(idx);
+        const bool unique = spec.startsWith(u'!');
+        if (unique) spec.remove(0, 1);
+        wanted.insert(nameOf(unique ? QStringLiteral("ux_") : QStringLiteral("ix_"), spec), {spec, unique});
     }
     QStringList present;
     {
-        Query q(db,
-                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix%'"));
+        Query q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND (name LIKE 'ix%' "
+                                   "OR name LIKE 'ux%')"));
         while (q.next())
             present << q.text(0);
+    }
+    // A file written before numbers were unique may already hold two documents under one number;
+    // it keeps a plain index then (the number draw still skips used numbers), rather than failing
+    // to open.
+    for (auto it = wanted.begin(); it != wanted.end();) {
+        if (!it->unique || present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const QString table = it->spec.left(it->spec.indexOf(u'('));
+        const QString column = it->spec.mid(table.size() + 1).chopped(1);
+        const bool duplicates =
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1)")
+                          .arg(column, table))
+                .toLongLong() > 0;
+        if (!duplicates) {
+            ++it;
+            continue;
+        }
+        const Wanted plain{it->spec, false};
+        it = wanted.erase(it);
+        wanted.insert(nameOf(QStringLiteral("ix_"), plain.spec), plain);
+        it = wanted.begin(); // the insertion may have moved the entries; start over
     }
     int changes = 0;
     QString script;
@@ -302,7 +351,8 @@ int ensureIndexes(Database& db) {
         }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         if (!present.contains(it.key())) {
-            script += QStringLiteral("CREATE INDEX %1 ON %2;\n").arg(it.key(), it.value());
+            script += QStringLiteral("CREATE %1INDEX %2 ON %3;\n")
+                          .arg(it->unique ? QStringLiteral("UNIQUE ") : QString(), it.key(), it->spec);
             ++changes;
         }
     if (changes > 0) {

@@ -2,6 +2,8 @@
 // The tables and columns of the data file, as data: the fresh-file creator, the schema check,
 // the Dataset's column types and the grids' default titles all read them from here.
 
+#include "core/Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,13 @@ const TableDef* findTable(const QString& name); // case-insensitive; nullptr whe
 // label of the table that shares the most columns with the result and has that column (tables
 // without any label are passed over); empty when that table does not label it.
 QStringList columnLabels(const QStringList& columns);
+
+// Refuses text longer than its column ("附加说明超过100个字符！"); the caption names the box, and
+// defaults to the column's label (or name). Columns that are not text take anything.
+Outcome<> checkTextFits(const QString& table, const QString& column, const QString& text,
+                        const QString& caption = QString());
+// The column's display label, or its name when it has none.
+QString columnCaption(const QString& table, const QString& column);
 
 // The three document kinds' header and line tables, and the tables that draw internal numbers.
 bool isHeaderTable(const QString& name);

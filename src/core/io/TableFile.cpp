@@ -3,13 +3,21 @@
 #include "core/data/Errors.h"
 #include "core/io/ZipReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <map>
 
 namespace gz {
 
 namespace {
+
+// What a worksheet may hold (the format's own limits), and how much sheet text we read at all.
+constexpr int kMaxColumns = 16384;  // XFD
+constexpr int kMaxRows = 1048576;
+constexpr quint32 kMaxSheetBytes = 32u * 1024 * 1024;
 
 bool blankRow(const QStringList& r) {
     for (const QString& s : r)
@@ -18,6 +26,10 @@ bool blankRow(const QStringList& r) {
 }
 
 void addRecord(TableFile& t, QStringList record, int line) {
+    // A NUL character would be stored and cut every later use of the text short.
+    for (const QString& f : record)
+        if (f.contains(QChar(0)))
+            throw fileError(QStringLiteral("第%1行含有空字符(NUL),不能导入！").arg(line));
     if (t.header.isEmpty()) {
         for (QString& h : record)
             h = h.trimmed();
@@ -30,33 +42,63 @@ void addRecord(TableFile& t, QStringList record, int line) {
 }
 
 QByteArray readZipEntry(const ZipReader& zip, const QString& path, const QString& name, bool required) {
+    if (const auto size = zip.size(name); size && *size > kMaxSheetBytes)
+        throw fileError(QStringLiteral("%1 的工作表太大(超过%2 MB),不能导入")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(kMaxSheetBytes / (1024 * 1024)));
     std::optional<QByteArray> data = zip.read(name);
     if (!data) {
-        if (required) throw fileError(QStringLiteral("%1 不是有效的 XLSX 文件(缺少 %2)").arg(path, name));
+        if (required)
+            throw fileError(QStringLiteral("%1 不是有效的 XLSX 文件(缺少 %2)").arg(QDir::toNativeSeparators(path), name));
         return {};
     }
     return *data;
 }
 
-// "B12" → column index 1.
-int columnOf(const QString& ref) {
-    int col = 0;
-    for (QChar ch : ref) {
-        if (!ch.isLetter()) break;
-        col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
-    }
-    return col - 1;
+Error cellBeyond(const QString& ref) {
+    return fileError(QStringLiteral("单元格 %1 超出工作表范围(最多到 XFD 列)").arg(ref.left(20)));
 }
 
-int rowOf(const QString& ref) {
+Error rowBeyond(const QString& row) {
+    return fileError(QStringLiteral("第%1行超出工作表范围(最多%2行)").arg(row.left(20)).arg(kMaxRows));
+}
+
+// "B12" → column index 1; a column beyond XFD is refused (it would otherwise count on into
+// billions of empty cells).
+int columnOf(const QString& ref) {
+    qint64 col = 0;
+    int letters = 0;
+    for (QChar ch : ref) {
+        if (!ch.isLetter()) break;
+        const int v = ch.toUpper().unicode() - 'A' + 1;
+        if (v < 1 || v > 26 || ++letters > 3) {
+            col = kMaxColumns + 1;
+            break;
+        }
+        col = col * 26 + v;
+    }
+    if (col < 1 || col > kMaxColumns) throw cellBeyond(ref);
+    return int(col - 1);
+}
+
+int rowNumberOf(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || n < 1 || n > kMaxRows) throw rowBeyond(text);
+    return int(n);
+}
+
+int rowOfReference(const QString& ref) {
     int i = 0;
     while (i < ref.size() && ref[i].isLetter())
         ++i;
-    return ref.mid(i).toInt();
+    return rowNumberOf(ref.mid(i));
 }
 
 QStringList sharedStrings(const QByteArray& xml) {
     QStringList out;
+    // The part is optional: a workbook of numbers and inline strings has none.
+    if (xml.isEmpty()) return out;
     QXmlStreamReader r(xml);
     QString current;
     bool inSi = false;
@@ -88,11 +130,29 @@ QString numberText(const QString& raw) {
     return QString::number(v, 'g', 15);
 }
 
+// UTF-8 (with or without its byte-order mark) when the bytes are valid UTF-8; otherwise GB18030,
+// which Chinese spreadsheet programs write by default (and which contains GBK).
+QString decodeText(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(b);
+        if (!utf8.hasError()) return text;
+    }
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (!gb.isValid())
+        throw fileError(QStringLiteral("文件不是 UTF-8 编码,请另存为 UTF-8 编码的 CSV 文件"));
+    QString text = gb.decode(b);
+    if (gb.hasError())
+        throw fileError(QStringLiteral("文件既不是 UTF-8 也不是 GB18030(GBK)编码,请另存为 UTF-8 编码的 CSV 文件"));
+    return text;
+}
+
 } // namespace
 
 TableFile parseCsv(const QByteArray& bytes) {
-    QString data = QString::fromUtf8(bytes);
-    if (data.startsWith(QChar(0xFEFF))) data.remove(0, 1);
+    const QString data = decodeText(bytes);
     TableFile t;
     QStringList record;
     QString field;
@@ -154,12 +214,27 @@ TableFile readXlsx(const QString& path) {
 
     TableFile t;
     QXmlStreamReader r(sheet);
-    QStringList record;
+    // The cells of the current row by column, as the sheet lists them: a row is kept sparse until
+    // it is complete, and then only as wide as the header (one more column shows a row that has
+    // more fields than names), so a far-away cell costs nothing.
+    std::map<int, QString> cells;
     int rowNumber = 0;
     int nextCol = 0;
     auto flush = [&] {
-        if (rowNumber > 0) addRecord(t, record, rowNumber);
-        record.clear();
+        if (rowNumber > 0) {
+            int width = 0;
+            for (const auto& [col, value] : cells)
+                if (!value.trimmed().isEmpty()) width = col + 1;
+            if (!t.header.isEmpty()) width = std::min(width, int(t.header.size()) + 1);
+            QStringList record;
+            record.reserve(width);
+            for (int c = 0; c < width; ++c) {
+                const auto it = cells.find(c);
+                record << (it == cells.end() ? QString() : it->second);
+            }
+            addRecord(t, record, rowNumber);
+        }
+        cells.clear();
     };
     while (!r.atEnd()) {
         r.readNext();
@@ -167,13 +242,15 @@ TableFile readXlsx(const QString& path) {
         if (r.name() == QLatin1String("row")) {
             flush();
             const QString rn = r.attributes().value(QLatin1String("r")).toString();
-            rowNumber = rn.isEmpty() ? rowNumber + 1 : rn.toInt();
+            rowNumber = rn.isEmpty() ? rowNumber + 1 : rowNumberOf(rn);
+            if (rowNumber > kMaxRows) throw rowBeyond(QString::number(rowNumber));
             nextCol = 0;
         } else if (r.name() == QLatin1String("c")) {
             const QString ref = r.attributes().value(QLatin1String("r")).toString();
             const QString type = r.attributes().value(QLatin1String("t")).toString();
             const int col = ref.isEmpty() ? nextCol : columnOf(ref);
-            if (!ref.isEmpty() && rowNumber == 0) rowNumber = rowOf(ref);
+            if (col >= kMaxColumns) throw cellBeyond(QStringLiteral("XFE%1").arg(rowNumber));
+            if (!ref.isEmpty() && rowNumber == 0) rowNumber = rowOfReference(ref);
             QString value;
             while (r.readNextStartElement()) {
                 if (r.name() == QLatin1String("v")) {
@@ -197,14 +274,7 @@ TableFile readXlsx(const QString& path) {
             } else if (type.isEmpty() || type == QLatin1String("n")) {
                 value = numberText(value);
             }
-            while (record.size() < col)
-                record << QString();
-            if (col >= 0) {
-                if (record.size() == col)
-                    record << value;
-                else
-                    record[col] = value;
-            }
+            cells[col] = value;
             nextCol = col + 1;
         }
     }
@@ -213,12 +283,21 @@ TableFile readXlsx(const QString& path) {
     return t;
 }
 
-TableFile readTableFile(const QString& path) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return readXlsx(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw fileError(QStringLiteral("无法打开文件 %1").arg(path));
-    return parseCsv(f.readAll());
+Outcome<TableFile> readTableFile(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return refuse(QStringLiteral("文件 %1 不存在！").arg(native));
+    if (info.size() == 0) return refuse(QStringLiteral("文件 %1 是空的,没有可导入的内容！").arg(native));
+    // Whatever is wrong with the file is the user's to put right: a refusal naming it, not an error.
+    try {
+        if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) return readXlsx(path);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("无法打开文件 %1").arg(native));
+        return parseCsv(f.readAll());
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::FileOpen) throw;
+        return refuse(e.message());
+    }
 }
 
 } // namespace gz

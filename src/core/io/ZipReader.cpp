@@ -23,7 +23,8 @@ quint32 u32(const QByteArray& d, qsizetype at) {
 constexpr quint32 kEndOfDirectory = 0x06054b50;
 constexpr quint32 kDirectoryEntry = 0x02014b50;
 constexpr quint32 kLocalHeader = 0x04034b50;
-constexpr qsizetype kMaxFile = 256 * 1024 * 1024;
+// Spreadsheets that a factory imports are far smaller; this keeps a hostile file from filling memory.
+constexpr qsizetype kMaxFile = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -59,6 +60,12 @@ ZipReader::ZipReader(const QString& path) : path_(path) {
         entries_.push_back(e);
         at += 46 + nameLen + extraLen + commentLen;
     }
+}
+
+std::optional<quint32> ZipReader::size(const QString& name) const {
+    for (const Entry& e : entries_)
+        if (e.name == name) return e.size;
+    return std::nullopt;
 }
 
 std::optional<QByteArray> ZipReader::read(const QString& name) const {

@@ -16,6 +16,9 @@ public:
     // The entry's uncompressed bytes; nullopt when there is no such entry. A damaged entry raises
     // the file error.
     std::optional<QByteArray> read(const QString& name) const;
+    // The entry's uncompressed size as the directory declares it; nullopt when there is no such
+    // entry. Lets a caller refuse an entry too large to read before inflating it.
+    std::optional<quint32> size(const QString& name) const;
 
 private:
     struct Entry {

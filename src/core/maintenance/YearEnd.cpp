@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/Formats.h"
 #include "core/data/Numbering.h"
 #include "core/maintenance/FolderCopy.h"
 #include "core/session/ProgramFolder.h"
@@ -17,15 +18,20 @@ const char* const kInitialiseOrder[] = {"jjgzlist",   "jjgzdetail", "jfgzlist", 
 const char* const kYearEndOrder[] = {"jjgzlist", "jjgzdetail", "jfgzlist",    "jfgzdetail", "jfjgelist",
                                      "jsgzlist", "jsgzdetail", "jfjgedetail", "gzb"};
 
+// Deletes the wage data and resets the counters, inside the caller's transaction.
 template <std::size_t N>
-QString emptyWageData(Database& db, const char* const (&tables)[N], const QDate& counterDate) {
-    // All or nothing: a half-emptied year (documents gone, payroll rows kept) is worse than none.
-    Transaction tx(db);
+Outcome<QString> emptyWageData(Database& db, const char* const (&tables)[N], const QDate& counterDate) {
     for (const char* t : tables)
         db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    const QString counter = resetDocumentCounters(db, counterDate);
-    tx.commit();
-    return counter;
+    return resetDocumentCounters(db, counterDate);
+}
+
+bool wageDataEmpty(Database& db) {
+    for (const char* t : kYearEndOrder)
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(QLatin1String(t)))
+                .toLongLong() > 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -37,16 +43,33 @@ std::optional<QString> checkGuard(const QString& operatorNumber, const QString& 
     return std::nullopt;
 }
 
-QString initialise(Database& db, const QDate& today) {
-    return emptyWageData(db, kInitialiseOrder, today);
+QString nothingToClose() {
+    return QStringLiteral("单据和工资表都已是空的,不能再做年终数据处理(LASTBAK中保存的年度数据不会被覆盖)！");
 }
 
-QString yearEnd(Database& db, const ProgramFolder& folder, const QDate& today) {
+Outcome<QString> initialise(Database& db, const QDate& today) {
+    // All or nothing: a half-emptied year (documents gone, payroll rows kept) is worse than none.
+    Transaction tx(db);
+    Outcome<QString> counter = emptyWageData(db, kInitialiseOrder, today);
+    if (counter) tx.commit();
+    return counter;
+}
+
+Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate& today) {
     // The file on disk is consistent only between transactions; inside one, changed pages may
     // already be written, and the copy would hold half of them.
     if (db.inTransaction()) throw databaseError(QStringLiteral("年终数据处理不能在未完成的事务中进行"));
+    if (!isStorableDate(today.addDays(1))) return refuse(invalidDateMessage());
+    // The write lock is taken before the copy and kept until the deletions are done: a document
+    // posted by another program in between would be neither in the copy nor in the new year.
+    // Nothing is written before the copy, so the file on disk is whole while it is copied.
+    Transaction tx(db);
+    // A second run on an emptied year would replace the closed year's only copy with empty data.
+    if (wageDataEmpty(db)) return refuse(nothingToClose());
     copyFolderTreeOrThrow(folder.worksDir(), folder.lastYearDir());
-    return emptyWageData(db, kYearEndOrder, today.addDays(1));
+    Outcome<QString> counter = emptyWageData(db, kYearEndOrder, today.addDays(1));
+    if (counter) tx.commit();
+    return counter;
 }
 
 } // namespace gz::yearend

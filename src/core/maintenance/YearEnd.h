@@ -3,6 +3,8 @@
 // payroll rows) and restart the document numbers; year-end processing first keeps a copy of the
 // data folder in LASTBAK. Master data, operators and options stay.
 
+#include "core/Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -43,12 +45,15 @@ std::optional<QString> checkGuard(const QString& operatorNumber, const QString& 
 
 // Initialisation: deletes the wage data in one transaction and resets the counters for today's
 // month; returns the new counter text. On a failure nothing is deleted and the counters stay.
-QString initialise(Database& db, const QDate& today);
+Outcome<QString> initialise(Database& db, const QDate& today);
 
-// Year-end processing: copies the data folder (works) into LASTBAK, then deletes the wage data in
-// one transaction and resets the counters for tomorrow's month; returns the new counter text. A
-// failed copy raises the file error before anything is deleted.
-QString yearEnd(Database& db, const ProgramFolder& folder, const QDate& today);
+// Year-end processing: copies the data folder (works) into LASTBAK, then deletes the wage data and
+// resets the counters for tomorrow's month, all under one write lock; returns the new counter
+// text. A failed copy raises the file error before anything is deleted. Refused when the wage
+// tables are already empty: LASTBAK then holds the closed year, and a second run would replace it
+// with the emptied data.
+Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate& today);
+QString nothingToClose();
 
 } // namespace yearend
 } // namespace gz

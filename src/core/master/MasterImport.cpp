@@ -3,6 +3,7 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/data/Schema.h"
 #include "core/master/Lookup.h"
@@ -28,33 +29,54 @@ QString cell(const Row& r, const char* name) {
     return r.contains(QString::fromLatin1(name));
 }
 
-double numberCell(const Row& r, const char* name) {
-    return parseNumber(cell(r, name)).value_or(0);
+// A number cell: empty counts 0; text that is not a number, or a number beyond what the column's
+// format shows, refuses the row naming the column.
+double numberCell(const QString& table, const Row& r, const char* name, Magnitude m) {
+    const QString column = QString::fromLatin1(name);
+    const QString caption = columnCaption(table, column);
+    double v = 0;
+    try {
+        v = parseNumber(cell(r, name)).value_or(0);
+    } catch (const Error&) {
+        throw RowRefusal{QStringLiteral("%1列的'%2'不是有效的数字！").arg(caption, cell(r, name))};
+    }
+    if (Outcome<> c = checkLimit(v, m, caption); !c) throw RowRefusal{c.message()};
+    return v;
 }
 
-// A date box the file leaves empty keeps the editor's starting value (today).
-QString dateCell(const Row& r, const char* name, const QDate& fallback) {
+// Spreadsheets store a date cell as the count of days since 30 December 1899 (what a date cell
+// of an XLSX file reads as); five digits at most, so that yyMMdd and yyyyMMdd stay dates.
+std::optional<QDate> spreadsheetSerialDate(const QString& t) {
+    static const QRegularExpression serial(QStringLiteral("^[0-9]{1,5}(\\.[0-9]+)?$"));
+    if (!serial.match(t).hasMatch()) return std::nullopt;
+    const qint64 days = static_cast<qint64>(t.toDouble());
+    if (days < 1) return std::nullopt;
+    // Serial 60 is the 29 February 1900 that never was; the days before it count from one day later.
+    return QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
+}
+
+// A date box the file leaves empty keeps the editor's starting value (today). A date that cannot
+// be stored (a five-digit year) refuses the row instead of being stored empty.
+QString dateCell(const QString& table, const Row& r, const char* name, const QDate& fallback) {
     const QString t = cell(r, name).trimmed();
     if (t.isEmpty()) return dateToStored(fallback);
-    std::optional<QDate> d;
-    try {
-        d = appDateFormat().parse(t);
-    } catch (const Error&) {
+    std::optional<QDate> d = spreadsheetSerialDate(t);
+    if (!d && t.size() != 5) {
+        try {
+            d = appDateFormat().parse(t);
+        } catch (const Error&) {
+        }
     }
-    if (!d || !d->isValid()) throw RowRefusal{QStringLiteral("%1 不是有效日期").arg(t)};
+    if (!d || !isStorableDate(*d))
+        throw RowRefusal{QStringLiteral("%1列的'%2'不是有效日期！").arg(columnCaption(table, QString::fromLatin1(name)), t)};
     return dateToStored(*d);
 }
 
 // Texts must fit their columns; the data file refuses longer ones.
 void checkWidths(const QString& table, const Row& r) {
-    const TableDef* t = findTable(table);
-    for (auto it = r.begin(); it != r.end(); ++it) {
-        const ColumnDef* c = t->column(it.key());
-        if (c && c->type == ColType::Text && it.value().size() > c->width) {
-            const QString label = c->label.isEmpty() ? c->name : c->label;
-            throw RowRefusal{QStringLiteral("%1超过%2个字符！").arg(label).arg(c->width)};
-        }
-    }
+    for (auto it = r.begin(); it != r.end(); ++it)
+        if (const Outcome<> fits = checkTextFits(table, it.key(), it.value()); !fits)
+            throw RowRefusal{fits.message()};
 }
 
 void insertRow(Database& db, const QString& table, const QStringList& cols, const Params& values) {
@@ -110,10 +132,15 @@ void importEmployee(Database& db, Row r, const QDate& today) {
     for (const QString& c : importableColumns(QStringLiteral("employee"))) {
         cols << c;
         const QByteArray n = c.toLatin1();
-        if (c == QLatin1String("high") || c == QLatin1String("dj") || c == QLatin1String("basegz"))
-            values.push_back(numberCell(r, n.constData()));
+        const QString employee = QStringLiteral("employee");
+        if (c == QLatin1String("high"))
+            values.push_back(numberCell(employee, r, "high", Magnitude::Quantity));
+        else if (c == QLatin1String("dj"))
+            values.push_back(numberCell(employee, r, "dj", Magnitude::Price));
+        else if (c == QLatin1String("basegz"))
+            values.push_back(numberCell(employee, r, "basegz", Magnitude::Amount));
         else if (c == QLatin1String("csny") || c == QLatin1String("rcrq"))
-            values.push_back(dateCell(r, n.constData(), today));
+            values.push_back(dateCell(employee, r, n.constData(), today));
         else
             values.push_back(r.value(c));
     }
@@ -126,8 +153,9 @@ void importProduct(Database& db, Row r) {
     checkWidths(QStringLiteral("prowork"), r);
     auto same = findProduct(db, id);
     if (same && same->id == cell(r, "id")) throw RowRefusal{QStringLiteral("该货号已存在,不能再录入！ ")};
-    const double jgj = numberCell(r, "jgj");
-    const double fdjgj = numberCell(r, "fdjgj");
+    const QString prowork = QStringLiteral("prowork");
+    const double jgj = numberCell(prowork, r, "jgj", Magnitude::Price);
+    const double fdjgj = numberCell(prowork, r, "fdjgj", Magnitude::Price);
     if (jgj < 0 || fdjgj < 0) throw RowRefusal{QStringLiteral("加工价不能为负数！")};
     insertRow(db, QStringLiteral("prowork"),
               {QStringLiteral("intno"), QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("jgj"),
@@ -192,6 +220,9 @@ ImportOutcome importTable(Database& db, const QString& table, const TableFile& f
         Row r;
         for (int c = 0; c < file.header.size(); ++c)
             r.insert(file.header[c], rec.value(c));
+        // Numbers are trimmed as the editors trim them: "G1 " would otherwise be stored as an item
+        // that no look-up ever finds.
+        if (r.contains(QStringLiteral("id"))) r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
         try {
             if (table == QLatin1String("branch"))
                 importBranch(db, r);

@@ -3,6 +3,10 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
+#include "core/data/Schema.h"
+
+#include <QRegularExpression>
 
 namespace gz::payroll {
 
@@ -106,6 +110,55 @@ void EditForm::setBox(const QString& field, const QString& text) {
     boxes_.insert(field, text);
 }
 
+QString EditForm::caption(const QString& field) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("basegz"), QStringLiteral("固定工资")}, {QStringLiteral("jge"), QStringLiteral("计件工资")},
+        {QStringLiteral("spellje"), QStringLiteral("计时工资")}, {QStringLiteral("pointje"), QStringLiteral("计分工资")},
+        {QStringLiteral("overje"), QStringLiteral("加班工资")}, {QStringLiteral("allbonus"), QStringLiteral("全勤奖")},
+        {QStringLiteral("allowance"), QStringLiteral("津贴")},  {QStringLiteral("yfgz"), QStringLiteral("应发工资")},
+        {QStringLiteral("boardwages"), QStringLiteral("伙食")}, {QStringLiteral("bedding"), QStringLiteral("被褥")},
+        {QStringLiteral("sanitation"), QStringLiteral("卫生")}, {QStringLiteral("loan"), QStringLiteral("借款")},
+        {QStringLiteral("amerce"), QStringLiteral("罚款")},     {QStringLiteral("water"), QStringLiteral("水费")},
+        {QStringLiteral("electric"), QStringLiteral("电费")},   {QStringLiteral("lateje"), QStringLiteral("迟到扣款")},
+        {QStringLiteral("deposit"), QStringLiteral("押金")},    {QStringLiteral("deduce"), QStringLiteral("扣款")},
+        {QStringLiteral("appje"), QStringLiteral("其它")},      {QStringLiteral("sfgz"), QStringLiteral("实发工资")},
+        {QStringLiteral("remark"), QStringLiteral("备注")}};
+    return captions.value(field, field);
+}
+
+Outcome<> EditForm::checkTyped(const QString& field, const QString& text) {
+    const QString name = caption(field);
+    if (field == QLatin1String("remark")) return checkTextFits(QStringLiteral("gzb"), field, text, name);
+    static const QStringList withMinus = {QStringLiteral("lateje"), QStringLiteral("deposit"),
+                                          QStringLiteral("deduce"), QStringLiteral("appje")};
+    const bool minus = withMinus.contains(field);
+    for (QChar c : text) {
+        const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || (minus && c == u'-');
+        if (!allowed)
+            return refuse(minus ? QStringLiteral("%1只能输入数字、小数点和负号！").arg(name)
+                                : QStringLiteral("%1只能输入数字和小数点！").arg(name));
+    }
+    // The keys alone let "1.2.3" or a lone "-" through; the window's conversion then fails.
+    static const QRegularExpression number(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!text.isEmpty() && !number.match(text).hasMatch())
+        return refuse(QStringLiteral("%1不是有效的数字！").arg(name));
+    return checkLimit(parseNumber(text).value_or(0.0), Magnitude::Amount, name);
+}
+
+Outcome<> EditForm::typeBox(const QString& field, const QString& text) {
+    if (Outcome<> ok = checkTyped(field, text); !ok) return ok;
+    setBox(field, text);
+    return done();
+}
+
+QString EditForm::changedMessage() {
+    return QStringLiteral("该工资记录已被修改(过帐、冲数或另一次修改),请重新打开后再修改！");
+}
+
+QString EditForm::goneMessage() {
+    return QStringLiteral("该工资记录已不存在！");
+}
+
 void EditForm::recompute() {
     QHash<QString, QString> b = boxes_;
     for (const QString& f : zeroWhenEmpty())
@@ -125,9 +178,26 @@ void EditForm::recompute() {
     boxes_ = b;
 }
 
-void EditForm::save(Database& db) {
+Outcome<> EditForm::save(Database& db) {
     if (rowId_ < 0) throw databaseError(QStringLiteral("没有要保存的工资记录"));
     recompute();
+    for (const QString& f : {QStringLiteral("yfgz"), QStringLiteral("sfgz")})
+        if (Outcome<> c = checkLimit(boxNumber(boxes_, f), Magnitude::Amount, caption(f)); !c) return c;
+    Transaction tx(db);
+    {
+        // The column names come from the fixed list above.
+        Query q(db, QStringLiteral("SELECT %1 FROM gzb WHERE rowid = :p1").arg(amountFields().join(u',')),
+                {rowId_});
+        if (!q.next()) return refuse(goneMessage());
+        int i = 0;
+        for (const QString& f : amountFields()) {
+            const double now = q.isNull(i) ? 0.0 : q.real(i);
+            // Gross and net pay are recomputed here anyway; a refresh may have rewritten them.
+            const bool derived = f == QLatin1String("yfgz") || f == QLatin1String("sfgz");
+            if (!derived && now != stored_.value(f)) return refuse(changedMessage());
+            ++i;
+        }
+    }
     QStringList sets;
     Params p{rowId_};
     QHash<QString, double> written;
@@ -142,9 +212,11 @@ void EditForm::save(Database& db) {
     sets << QStringLiteral("remark = :p%1").arg(p.size());
     // Field names come from the fixed list above; every value is bound.
     db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE rowid = :p1").arg(sets.join(QStringLiteral(", "))), p);
+    tx.commit();
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         stored_.insert(it.key(), it.value());
     loaded_ = boxes_;
+    return done();
 }
 
 qint64 findPayrollRow(Database& db, const QString& gh, int year, int month) {

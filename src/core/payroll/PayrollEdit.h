@@ -2,6 +2,8 @@
 // The payroll edit window's data side: the boxes of one payroll row as texts, the recomputation
 // that runs when a box is left, and the save of 确定.
 
+#include "core/Outcome.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -34,6 +36,15 @@ public:
     // Box texts by payroll field (amount fields and "remark").
     QString box(const QString& field) const { return boxes_.value(field); }
     void setBox(const QString& field, const QString& text);
+    // The caption of a box ("全勤奖").
+    static QString caption(const QString& field);
+    // Whether text could have been typed into the box: 迟到扣款, 押金, 扣款 and 其它 take digits,
+    // "." and "-", the other amount boxes digits and "." only (no exponent, no blanks); the
+    // remark anything that fits its column. A number must also be within the amount format.
+    // The refusal names the box.
+    static Outcome<> checkTyped(const QString& field, const QString& text);
+    // Typing into a box: checkTyped, then the box takes the text.
+    Outcome<> typeBox(const QString& field, const QString& text);
 
     // Leaving a box: empty typed boxes become "0", gross and net pay are written into their
     // boxes with two decimals. Text that is not a number raises the conversion error and leaves
@@ -42,8 +53,13 @@ public:
 
     // 确定: recompute, then write the boxes into the row in one statement. The shown-only boxes
     // (固定工资, 计件工资, 借款) keep the stored value unless their text was changed, so opening and
-    // saving a row never rounds accumulated wages to the two decimals shown.
-    void save(Database& db);
+    // saving a row never rounds accumulated wages to the two decimals shown. Under the write lock
+    // the row must still be there and hold what was loaded: a posting or another edit since would
+    // otherwise be overwritten with the figures this form still shows, so the save is refused
+    // and the row must be opened again. Gross or net pay beyond the amount format is refused.
+    Outcome<> save(Database& db);
+    static QString changedMessage();
+    static QString goneMessage();
 
 private:
     qint64 rowId_ = -1;

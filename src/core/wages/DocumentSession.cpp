@@ -3,7 +3,9 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
+#include "core/data/Schema.h"
 
 #include <QHash>
 
@@ -18,7 +20,7 @@ QString lineWorkDate(const QDate& today) {
 }
 
 QString storedDate(const QDate& d, const QString& what) {
-    if (!d.isValid()) throw conversionError(QStringLiteral("%1不是有效日期").arg(what));
+    if (!isStorableDate(d)) throw conversionError(QStringLiteral("%1不是有效日期").arg(what));
     return dateToStored(d);
 }
 
@@ -168,13 +170,23 @@ void DocumentSession::refreshLines(int currentRow) {
     if (lines_.rowCount() > 0) lines_.setCurrent(qBound(0, currentRow, lines_.rowCount() - 1));
 }
 
-void DocumentSession::setLineText(int row, const QString& field, const QString& text) {
+Outcome<> DocumentSession::setLineText(int row, const QString& field, const QString& text) {
     const int col = lines_.columnIndex(field);
     if (col < 0) throw databaseError(QStringLiteral("%1 没有字段 %2").arg(kind_->lineTable, field));
     QString value = text;
     if (zeroForEmpty(field) && text.trimmed().isEmpty()) value = QStringLiteral("0");
+    const ColumnDef* def = findTable(kind_->lineTable)->column(field);
+    const QString caption = columnCaption(kind_->lineTable, field);
+    if (def && def->type == ColType::Double) {
+        // A number beyond what the formats show would poison every sum it reaches.
+        const Outcome<double> v = readNumberBox(value, lineFieldMagnitude(field), caption);
+        if (!v) return v.refusal();
+    } else if (Outcome<> fits = checkTextFits(kind_->lineTable, field, value, caption); !fits) {
+        return fits;
+    }
     lines_.setValue(row, col, value);
     lines_.post(row);
+    return done();
 }
 
 QString DocumentSession::insertLine(bool withDefaults, const EmployeeInfo* e) {
@@ -372,30 +384,46 @@ Check DocumentSession::recalculate() {
 
 Check DocumentSession::recalculate(bool reload) {
     if (lines_.rowCount() == 0) return stoppedSilently();
+    if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
+                                       QStringLiteral("附加说明"));
+        !fits)
+        return refused(fits.message());
+    // Whether the document may still change is decided under the write lock: another program may
+    // have posted or discarded it since this one opened it.
+    Transaction tx(*db_);
+    if (Check c = stillEditable()) return c;
     if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
     if (Check c = leaveWorkshopBox()) return c;
     const QString bill = storedDate(boxes_.billDate, QStringLiteral("日期"));
     const QString work = storedDate(boxes_.workDate, QStringLiteral("加工日期"));
     const int current = lines_.current();
-    Transaction tx(*db_);
     db_->exec(
         QStringLiteral("UPDATE %1 SET jge = coalesce(sl, 0) * coalesce(dj, 0), billdate = :p1, etdate = :p2, "
                        "nf = :p3, yf = :p4 WHERE mainintno = :p5")
             .arg(kind_->lineTable),
         {bill, work, QString::number(boxes_.workDate.year()), QString::number(boxes_.workDate.month()),
          boxes_.docNo});
-    double qty = 0, amount = 0;
+    double qty = 0, amount = 0, largest = 0;
     {
-        Query q(
-            *db_,
-            QStringLiteral("SELECT coalesce(sum(sl), 0), coalesce(sum(jge), 0) FROM %1 WHERE mainintno = :p1")
-                .arg(kind_->lineTable),
-            {boxes_.docNo});
+        Query q(*db_,
+                QStringLiteral("SELECT coalesce(sum(sl), 0), coalesce(sum(jge), 0), coalesce(max(abs(jge)), 0) "
+                               "FROM %1 WHERE mainintno = :p1")
+                    .arg(kind_->lineTable),
+                {boxes_.docNo});
         if (q.next()) {
             qty = q.real(0);
             amount = q.real(1);
+            largest = q.real(2);
         }
     }
+    // Amounts and totals beyond the formats are refused before anything of this recalculation
+    // stays (the transaction rolls back).
+    const QString amountCaption = columnCaption(kind_->lineTable, QStringLiteral("jge"));
+    if (Outcome<> c = checkLimit(largest, Magnitude::Amount, amountCaption); !c) return refused(c.message());
+    if (Outcome<> c = checkLimit(amount, Magnitude::Amount, QStringLiteral("合计") + amountCaption); !c)
+        return refused(c.message());
+    if (Outcome<> c = checkLimit(qty, Magnitude::Quantity, QStringLiteral("合计") + kind_->quantityLabel); !c)
+        return refused(c.message());
     // The work date is kept in the header too, so that reopening the document does not move its
     // lines back to the date it was created with.
     if (kind_->keepsQuantityTotal)
@@ -418,34 +446,35 @@ namespace {
 
 struct PayrollStatements {
     QString select, update, insert, lineSelect;
+    std::vector<PayrollEffect> effects;
+    std::vector<Magnitude> magnitudes; // of each effect's payroll field
 };
 
 // The statements that carry a document's lines into the payroll rows, built once per kind from
-// its table of effects. sign is +1 for posting, -1 for reversal (which touches added fields only).
+// its table of effects. A reversal touches the added fields only.
 PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
     PayrollStatements s;
-    s.select = QStringLiteral(
-        "SELECT rowid FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3 ORDER BY rowid LIMIT 1");
-    const std::vector<PayrollEffect> effects = reversal ? kind.addedFields() : kind.payroll;
+    s.effects = reversal ? kind.addedFields() : kind.payroll;
     QStringList lineCols{QStringLiteral("coalesce(gh, '')"), QStringLiteral("xm"), QStringLiteral("billdate"),
                          QStringLiteral("etdate"),           QStringLiteral("nf"), QStringLiteral("yf")};
+    QStringList current{QStringLiteral("rowid")};
     QStringList sets;
     QStringList insertCols{QStringLiteral("gh"),       QStringLiteral("xm"),     QStringLiteral("branchname"),
                            QStringLiteral("billdate"), QStringLiteral("etdate"), QStringLiteral("nf"),
                            QStringLiteral("yf")};
     int n = 0;
-    for (const PayrollEffect& e : effects) {
+    for (const PayrollEffect& e : s.effects) {
         ++n;
         lineCols << QStringLiteral("coalesce(%1, 0)").arg(e.lineField);
         // An empty payroll field counts as 0, so it never swallows the line's figure.
-        if (e.mode == PayrollEffect::Set)
-            sets << QStringLiteral("%1 = :p%2").arg(e.payrollField).arg(n);
-        else
-            sets << QStringLiteral("%1 = coalesce(%1, 0) %2 :p%3")
-                        .arg(e.payrollField, reversal ? QStringLiteral("-") : QStringLiteral("+"))
-                        .arg(n);
+        current << QStringLiteral("coalesce(%1, 0)").arg(e.payrollField);
+        sets << QStringLiteral("%1 = :p%2").arg(e.payrollField).arg(n);
         insertCols << e.payrollField;
+        s.magnitudes.push_back(payrollFieldMagnitude(e.payrollField));
     }
+    s.select =
+        QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3 ORDER BY rowid LIMIT 1")
+            .arg(current.join(u','));
     s.update = QStringLiteral("UPDATE gzb SET %1 WHERE rowid = :p%2")
                    .arg(sets.join(QStringLiteral(", ")))
                    .arg(n + 1);
@@ -459,29 +488,72 @@ PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
     return s;
 }
 
+const PayrollStatements& statementsFor(const DocumentKind& kind, bool reversal) {
+    static const PayrollStatements all[3][2] = {
+        {payrollStatements(documentKind(KindId::Piece), false),
+         payrollStatements(documentKind(KindId::Piece), true)},
+        {payrollStatements(documentKind(KindId::Points), false),
+         payrollStatements(documentKind(KindId::Points), true)},
+        {payrollStatements(documentKind(KindId::Time), false),
+         payrollStatements(documentKind(KindId::Time), true)}};
+    return all[static_cast<int>(kind.id)][reversal ? 1 : 0];
+}
+
 // Carries every line of a document into the payroll rows (posting) or takes it back (reversal).
-void applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
-    const PayrollStatements s = payrollStatements(kind, reversal);
+// Each figure is rounded to what its field keeps (cents for amounts) before it is added, and the
+// sum again, so that posting and reversing a document leaves a row exactly as it was. A sum that
+// would go beyond the formats refuses the whole command. Runs inside the caller's transaction,
+// which holds the write lock, so the rows read here are the rows written.
+Check applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
+    const PayrollStatements& s = statementsFor(kind, reversal);
+    const std::size_t count = s.effects.size();
     struct Line {
         QString gh, xm, billdate, etdate, nf, yf;
-        Params figures;
+        std::vector<double> figures;
     };
     std::vector<Line> lines;
     {
         Query q(db, s.lineSelect, {docNo});
         while (q.next()) {
             Line l{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), {}};
-            for (int c = 6; c < q.columnCount(); ++c)
-                l.figures.push_back(q.real(c));
+            l.figures.reserve(count);
+            for (std::size_t c = 0; c < count; ++c) {
+                const double v = q.real(int(6 + c));
+                l.figures.push_back(s.effects[c].mode == PayrollEffect::Add
+                                        ? roundDecimals(v, keptDecimals(s.magnitudes[c]))
+                                        : v);
+            }
             lines.push_back(std::move(l));
         }
     }
+    auto beyond = [&](const Line& l, std::size_t c) {
+        const QString label = columnCaption(QStringLiteral("gzb"), s.effects[c].payrollField);
+        return refused(beyondLimitMessage(
+            QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label), s.magnitudes[c]));
+    };
     QHash<QString, QString> departments;
+    Params p;
+    p.reserve(count + 7);
     for (const Line& l : lines) {
         if (l.gh.trimmed().isEmpty()) continue;
-        QVariant rowid = db.scalar(s.select, {l.gh, l.nf, l.yf});
-        if (rowid.isValid()) {
-            Params p = l.figures;
+        qint64 rowid = -1;
+        p.clear();
+        {
+            Query row(db, s.select, {l.gh, l.nf, l.yf});
+            if (row.next()) {
+                rowid = row.integer(0);
+                for (std::size_t c = 0; c < count; ++c) {
+                    double v = l.figures[c];
+                    if (s.effects[c].mode == PayrollEffect::Add) {
+                        const double now = row.real(int(1 + c));
+                        v = roundDecimals(reversal ? now - v : now + v, keptDecimals(s.magnitudes[c]));
+                    }
+                    if (!withinLimit(v, s.magnitudes[c])) return beyond(l, c);
+                    p.push_back(v);
+                }
+            }
+        }
+        if (rowid >= 0) {
             p.push_back(rowid);
             db.exec(s.update, p);
             continue;
@@ -492,27 +564,42 @@ void applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo
             auto e = findEmployee(db, l.gh);
             dep = departments.insert(l.gh, e ? e->department : QString());
         }
-        Params p{l.gh,
-                 l.xm,
-                 *dep,
-                 l.billdate.isEmpty() ? QVariant() : QVariant(l.billdate),
-                 l.etdate.isEmpty() ? QVariant() : QVariant(l.etdate),
-                 l.nf,
-                 l.yf};
-        p.insert(p.end(), l.figures.begin(), l.figures.end());
+        p = {l.gh,
+             l.xm,
+             *dep,
+             l.billdate.isEmpty() ? QVariant() : QVariant(l.billdate),
+             l.etdate.isEmpty() ? QVariant() : QVariant(l.etdate),
+             l.nf,
+             l.yf};
+        for (std::size_t c = 0; c < count; ++c) {
+            if (!withinLimit(l.figures[c], s.magnitudes[c])) return beyond(l, c);
+            p.push_back(l.figures[c]);
+        }
         db.exec(s.insert, p);
     }
+    return passed();
 }
 
 } // namespace
 
+Check DocumentSession::stillEditable() {
+    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    if (!h) return refused(notFoundMessage());
+    if (h->pass) return refused(postedMessage());
+    return passed();
+}
+
 Check DocumentSession::post() {
-    const DocumentHeader h = header();
-    if (h.pass) return refused(QStringLiteral("该单据已过帐,不能再过帐！"));
+    // Every check that guards the posting is made under the write lock, inside the transaction
+    // that posts: two programs posting one document at once must not both pass them.
+    Transaction tx(*db_);
+    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    if (!h) return refused(notFoundMessage());
+    const QString postedAlready = QStringLiteral("该单据已过帐,不能再过帐！");
+    if (h->pass) return refused(postedAlready);
     if (boxes_.branchId.isEmpty()) return refused(QStringLiteral("没有选取车间部门,不能过帐！"));
     // One transaction from the recalculation to the last payroll row. A refusal by the line checks
     // keeps the recalculation (as the window does); an error takes everything back.
-    Transaction tx(*db_);
     if (Check c = recalculate(false)) {
         tx.commit();
         return c;
@@ -537,29 +624,37 @@ Check DocumentSession::post() {
         refreshLines(lines_.current());
         return refusal;
     }
-    db_->exec(QStringLiteral("UPDATE %1 SET pass = 1 WHERE intno = :p1").arg(kind_->headerTable),
-              {boxes_.docNo});
+    // Conditional, and its count checked: only an unposted document becomes posted.
+    if (db_->exec(
+            QStringLiteral("UPDATE %1 SET pass = 1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
+            {boxes_.docNo}) == 0)
+        return refused(postedAlready);
     // The recalculation has just stored the boxes into the header.
     db_->exec(QStringLiteral("UPDATE %1 SET branchid = :p1, branchname = :p2, billdate = :p3, pass = 1 "
                              "WHERE mainintno = :p4")
                   .arg(kind_->lineTable),
               {boxes_.branchId, boxes_.branchName, dateToStored(boxes_.billDate), boxes_.docNo});
-    applyToPayroll(*db_, *kind_, boxes_.docNo, false);
+    // A payroll sum beyond the formats takes the whole posting back.
+    if (Check c = applyToPayroll(*db_, *kind_, boxes_.docNo, false)) return c;
     tx.commit();
     refreshLines(lines_.current());
     return passed();
 }
 
 Check DocumentSession::reverse(Database& db, const DocumentKind& kind, const QString& docNo) {
+    Transaction tx(db);
     auto h = readHeader(db, kind, docNo);
     if (!h) return refused(notFoundMessage());
     if (!h->pass) return refused(notPostedMessage());
-    if (h->cancel) return refused(QStringLiteral("该单据已冲数,不能再冲数！"));
+    const QString reversedAlready = QStringLiteral("该单据已冲数,不能再冲数！");
+    if (h->cancel) return refused(reversedAlready);
     if (!findBranch(db, h->branchId)) return refused(QStringLiteral("查无此车间号,不能冲数！"));
-    Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE intno = :p1").arg(kind.headerTable), {docNo});
+    if (db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE intno = :p1 AND pass = 1 AND cancel = 0")
+                    .arg(kind.headerTable),
+                {docNo}) == 0)
+        return refused(reversedAlready);
     db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE mainintno = :p1").arg(kind.lineTable), {docNo});
-    applyToPayroll(db, kind, docNo, true);
+    if (Check c = applyToPayroll(db, kind, docNo, true)) return c;
     tx.commit();
     return passed();
 }
@@ -568,6 +663,12 @@ Result<QString> DocumentSession::copy() {
     QString no;
     {
         Transaction tx(*db_);
+        // The source must still be there when the copy is made.
+        if (!readHeader(*db_, *kind_, boxes_.docNo)) return Result<QString>::refusedWith(notFoundMessage());
+        if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
+                                           QStringLiteral("附加说明"));
+            !fits)
+            return Result<QString>::refusedWith(fits.message());
         no = drawDocumentNumber(*db_, kind_->counter);
         db_->exec(
             QStringLiteral("INSERT INTO %1 (intno, pass, billdate, remark, branchid, branchname, gh, xm) "
@@ -587,9 +688,9 @@ Result<QString> DocumentSession::copy() {
 
 Result<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
                                             const QDate& today) {
+    Transaction tx(db);
     auto h = readHeader(db, kind, docNo);
     if (!h) return Result<QString>::refusedWith(notFoundMessage());
-    Transaction tx(db);
     const QString no = drawDocumentNumber(db, kind.counter);
     db.exec(QStringLiteral("INSERT INTO %1 (intno, pass, billdate, branchid, branchname, gh, xm) "
                            "VALUES (:p1, 0, :p2, :p3, :p4, :p5, :p6)")
@@ -601,10 +702,14 @@ Result<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& ki
 }
 
 Check DocumentSession::discard() {
-    const DocumentHeader h = header();
-    if (h.pass) return refused(QStringLiteral("该单据已过帐,不能作废！"));
     Transaction tx(*db_);
-    db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1").arg(kind_->headerTable), {boxes_.docNo});
+    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    if (!h) return refused(notFoundMessage());
+    const QString posted = QStringLiteral("该单据已过帐,不能作废！");
+    if (h->pass) return refused(posted);
+    if (db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
+                  {boxes_.docNo}) == 0)
+        return refused(posted);
     db_->exec(QStringLiteral("DELETE FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable), {boxes_.docNo});
     if (newInWindow_) {
         // Only the last number drawn can go back: if another document took a number since, giving
@@ -617,29 +722,39 @@ Check DocumentSession::discard() {
     return passed();
 }
 
-void DocumentSession::storeHeader() {
+Check DocumentSession::storeHeader() {
+    if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
+                                       QStringLiteral("附加说明"));
+        !fits)
+        return refused(fits.message());
+    // A document posted meanwhile by another program keeps its header.
     db_->exec(QStringLiteral("UPDATE %1 SET branchid = :p1, branchname = :p2, billdate = :p3, remark = :p4, "
-                             "etdate = :p5 WHERE intno = :p6")
+                             "etdate = :p5 WHERE intno = :p6 AND pass = 0")
                   .arg(kind_->headerTable),
               {boxes_.branchId, boxes_.branchName, storedDate(boxes_.billDate, QStringLiteral("日期")),
                boxes_.remark,
                boxes_.workDate.isValid() ? QVariant(dateToStored(boxes_.workDate)) : QVariant(),
                boxes_.docNo});
+    return passed();
 }
 
-void DocumentSession::returnToList() {
+Check DocumentSession::returnToList() {
     Transaction tx(*db_);
     const qint64 count =
         db_->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable),
                     {boxes_.docNo})
             .toLongLong();
-    if (count == 0)
-        db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1").arg(kind_->headerTable), {boxes_.docNo});
-    else
-        storeHeader();
+    if (count == 0) {
+        // Counted and deleted under one lock; a posted document is never removed here.
+        db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
+                  {boxes_.docNo});
+    } else if (Check c = storeHeader()) {
+        return c;
+    }
     db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = '' OR intno IS NULL").arg(kind_->lineTable));
     tx.commit();
     lines_.close();
+    return passed();
 }
 
 } // namespace gz

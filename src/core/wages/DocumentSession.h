@@ -10,6 +10,7 @@
 
 #include "core/data/Dataset.h"
 #include "core/master/Lookup.h"
+#include "core/Outcome.h"
 #include "core/master/Outcome.h"
 #include "core/wages/DocumentKind.h"
 
@@ -71,8 +72,9 @@ public:
     int lineCount() const { return lines_.rowCount(); }
 
     // Grid typing into a line field: the number fields store 0 for empty text; text that is not a
-    // number raises the conversion error and changes nothing.
-    void setLineText(int row, const QString& field, const QString& text);
+    // number raises the conversion error and changes nothing. A number beyond the formats or a
+    // text longer than its column is refused naming the column.
+    Outcome<> setLineText(int row, const QString& field, const QString& text);
 
     // Leaving 车间号: the workshop must exist; its number and name go into the header.
     Check leaveWorkshopBox();
@@ -111,10 +113,12 @@ public:
     Check discard();
     // 退回: an empty document is not kept; otherwise the header boxes are stored. Then lines
     // without a number are removed.
-    void returnToList();
+    // A remark longer than its column is refused.
+    Check returnToList();
     // The header boxes stored into the header (workshop, dates, remark), as 退回 does for a
-    // document with lines.
-    void storeHeader();
+    // document with lines; a posted document keeps its header. A remark longer than its column is
+    // refused.
+    Check storeHeader();
 
     // 冲数 of a posted document.
     static Check reverse(Database& db, const DocumentKind& kind, const QString& docNo);
@@ -130,6 +134,8 @@ public:
 private:
     DocumentSession(Database& db, const DocumentKind& kind, const QDate& today);
     Check recalculate(bool reload);
+    // Refuses when the document has gone or has been posted (by another program).
+    Check stillEditable();
     void openLines();
     void refreshLines(int currentRow);
     void fillLineEmployee(const QString& lineIntno, const EmployeeInfo& e);

@@ -4,6 +4,8 @@
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
+#include "core/data/Schema.h"
 #include "core/master/Lookup.h"
 #include "core/wages/LineArithmetic.h"
 
@@ -106,6 +108,15 @@ Check leaveProductName(Database& db, const DocumentKind& kind, LineEditorBoxes& 
     return passed();
 }
 
+QString overtimeMultipleBox(Database& db) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1"));
+    return QString::number(v.isValid() ? v.toDouble() : 0.0, 'f', 3);
+}
+
+double overtimeMultiple(Database& db) {
+    return overtimeMultipleBox(db).toDouble();
+}
+
 Check leaveOvertime(LineEditorBoxes& b, double multiplier) {
     const double hours = number(b.overtime);
     const double perShift = number(b.spelltime);
@@ -142,7 +153,29 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
     // Every conversion happens before the line changes, so a bad box leaves it as it was.
     const auto date = appDateFormat().parse(b.workDate);
     if (!date) throw conversionError(QStringLiteral("'%1' is not a valid date").arg(b.workDate));
+    // Every number box within what the formats show, the remark within its column.
+    {
+        const std::pair<const QString*, const char*> boxes[] = {
+            {&b.basegz, "basegz"},         {&b.dj, "dj"},         {&b.sl, "sl"},
+            {&b.proinf, "proinf"},         {&b.qsinf, "qsinf"},   {&b.superscale, "superscale"},
+            {&b.backtime, "backtime"},     {&b.overtime, "overtime"}, {&b.overje, "overje"},
+            {&b.deduce, "deduce"},         {&b.je, "je"},         {&b.spelltime, "spelltime"},
+            {&b.latetime, "latetime"},     {&b.lateje, "lateje"}};
+        for (const auto& [text, field] : boxes) {
+            const QString f = QString::fromLatin1(field);
+            QString caption = columnCaption(kind.lineTable, f);
+            if (f == QLatin1String("dj")) caption = kind.priceLabel;
+            if (f == QLatin1String("sl")) caption = kind.quantityLabel;
+            if (Outcome<double> v = readNumberBox(*text, lineFieldMagnitude(f), caption); !v)
+                return refused(v.message());
+        }
+        if (Outcome<> fits = checkTextFits(kind.lineTable, QStringLiteral("remark"), b.remark); !fits)
+            return refused(fits.message());
+    }
     const double amount = editorAmount(kind, b);
+    if (Outcome<> c = checkLimit(amount, Magnitude::Amount, columnCaption(kind.lineTable, QStringLiteral("jge")));
+        !c)
+        return refused(c.message());
     b.jge = QString::number(amount, 'f', 3);
     struct Field {
         const char* name;

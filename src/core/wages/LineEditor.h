@@ -41,6 +41,12 @@ Check leaveEmployeeName(Database& db, const DocumentKind& kind, LineEditorBoxes&
 // "查无此货号！" / "查无此品名！".
 Check leaveProductNumber(Database& db, const DocumentKind& kind, LineEditorBoxes& b);
 Check leaveProductName(Database& db, const DocumentKind& kind, LineEditorBoxes& b);
+// The time line editor's 加班班价倍数 box as it is loaded: the option djbl with three decimals.
+QString overtimeMultipleBox(Database& db);
+// The multiple as that box shows it; overtime pay is computed from this figure, never from the
+// option's unrounded value, so the window and the command line cannot differ.
+double overtimeMultiple(Database& db);
+
 // Leaving 加班时间 or 每班时间 (time lines): 加班工资 from 班单价, the hours and the multiplier
 // (加班班价倍数); empty hours become "0". Hours per shift of 0 are refused and 加班工资 stays.
 Check leaveOvertime(LineEditorBoxes& b, double multiplier);
@@ -51,7 +57,8 @@ void clearForNewLine(const DocumentKind& kind, LineEditorBoxes& b);
 
 // 保存. branchName is the header's workshop name (the department of a new employee). Refusals:
 // "请输入员工姓名！", "请输入员工号！", "请输入员工号与姓名不符！", "请输入货号！",
-// "请输入货号与品名不符！". An employee created before the item check refuses stays.
+// "请输入货号与品名不符！", a number beyond the formats or a remark longer than its column (both
+// naming the box). An employee created before the item check refuses stays.
 Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int row, LineEditorBoxes& boxes,
                      const QString& branchName);
 

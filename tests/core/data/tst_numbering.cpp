@@ -61,10 +61,10 @@ private slots:
         TempHome home;
         Database& db = home.db();
         drawDocumentNumber(db, QStringLiteral("jsgzlist"));
-        QCOMPARE(resetDocumentCounters(db, QDate(2009, 3, 17)), QStringLiteral("0903000001"));
+        QCOMPARE(resetDocumentCounters(db, QDate(2009, 3, 17)).value(), QStringLiteral("0903000001"));
         for (const char* t : {"jjgzlist", "jfgzlist", "jsgzlist"})
             QCOMPARE(drawDocumentNumber(db, QString::fromLatin1(t)), QStringLiteral("0903000001"));
-        QCOMPARE(resetDocumentCounters(db, QDate(2025, 12, 31).addDays(1)), QStringLiteral("2601000001"));
+        QCOMPARE(resetDocumentCounters(db, QDate(2025, 12, 31).addDays(1)).value(), QStringLiteral("2601000001"));
     }
 
     void counterThatIsNoNumber() {

@@ -75,7 +75,7 @@ private slots:
     void yearEndCounters_data();
     void yearEndCounters();
     void yearEndKeepsCopyOfTheDataFolder();
-    void secondYearEndOverwritesLastbak();
+    void secondYearEndKeepsTheClosedYear();
     void failedCopyDeletesNothing();
     void refusedInsideATransaction();
     void failedDeleteDeletesNothing();
@@ -101,7 +101,7 @@ void TestYearEnd::initialise() {
     QMap<QString, int> kept;
     for (const QString& t : kKeptTables)
         kept.insert(t, rows(db, t));
-    QCOMPARE(yearend::initialise(db, today), counter);
+    QCOMPARE(yearend::initialise(db, today).value(), counter);
     for (const QString& t : kWageTables)
         QCOMPARE(rows(db, t), 0);
     for (const QString& t : kKeptTables)
@@ -126,7 +126,7 @@ void TestYearEnd::yearEndCounters() {
     test::TempHome home;
     Database& db = home.db();
     fillYear(db);
-    QCOMPARE(yearend::yearEnd(db, home.folder(), today), counter);
+    QCOMPARE(yearend::yearEnd(db, home.folder(), today).value(), counter);
     for (const QString& t : kWageTables)
         QCOMPARE(rows(db, t), 0);
     QCOMPARE(rows(db, QStringLiteral("employee")), 1);
@@ -139,7 +139,7 @@ void TestYearEnd::yearEndKeepsCopyOfTheDataFolder() {
     fillYear(db);
     writeFile(home.folder().path(QStringLiteral("works/sub/note.txt")), "kept");
     writeFile(home.folder().path(QStringLiteral("LASTBAK/older.txt")), "old");
-    yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
+    QVERIFY(yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31)));
     const QString copy = home.folder().path(QStringLiteral("LASTBAK/shdb.mdb"));
     QVERIFY(QFile::exists(copy));
     QCOMPARE(readFile(home.folder().path(QStringLiteral("LASTBAK/sub/note.txt"))), QByteArray("kept"));
@@ -151,14 +151,20 @@ void TestYearEnd::yearEndKeepsCopyOfTheDataFolder() {
     QCOMPARE(rows(db, QStringLiteral("gzb")), 0);
 }
 
-void TestYearEnd::secondYearEndOverwritesLastbak() {
+void TestYearEnd::secondYearEndKeepsTheClosedYear() {
     test::TempHome home;
     Database& db = home.db();
     fillYear(db);
-    yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
-    yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
+    QVERIFY(yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31)));
+    const QString counter = counterText(db, QStringLiteral("jjgzlist"));
+    // The year is already closed: a second run would replace its only copy with emptied data.
+    const Outcome<QString> again = yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
+    QVERIFY(again.isRefused());
+    QCOMPARE(again.message(), yearend::nothingToClose());
     auto copy = Database::open(home.folder().path(QStringLiteral("LASTBAK/shdb.mdb")));
-    QCOMPARE(rows(*copy, QStringLiteral("gzb")), 0);
+    QCOMPARE(rows(*copy, QStringLiteral("gzb")), 1);
+    QCOMPARE(rows(*copy, QStringLiteral("jjgzdetail")), 1);
+    QCOMPARE(counterText(db, QStringLiteral("jjgzlist")), counter);
     QVERIFY(QDir(home.folder().lastYearDir()).entryList({QStringLiteral("*.gzcopy-part")}).isEmpty());
 }
 
@@ -171,7 +177,7 @@ void TestYearEnd::failedCopyDeletesNothing() {
     QTemporaryDir elsewhere;
     const ProgramFolder empty(elsewhere.path());
     try {
-        yearend::yearEnd(db, empty, QDate(2009, 12, 31));
+        (void)yearend::yearEnd(db, empty, QDate(2009, 12, 31));
         QFAIL("a failed copy must stop the year-end processing");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), ErrorKind::FileOpen);
@@ -189,7 +195,7 @@ void TestYearEnd::refusedInsideATransaction() {
     {
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM gzb"));
-        QVERIFY_THROWS_EXCEPTION(Error, yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31)));
+        QVERIFY_THROWS_EXCEPTION(Error, (void)yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31)));
     }
     QVERIFY(!QDir(home.folder().lastYearDir()).exists());
     QCOMPARE(rows(db, QStringLiteral("gzb")), 1);

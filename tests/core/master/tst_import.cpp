@@ -126,7 +126,7 @@ private slots:
                   "<row r=\"4\"><c r=\"A4\"><v>8</v></c><c r=\"B4\" t=\"s\"><v>3</v></c><c r=\"C4\" "
                   "t=\"inlineStr\"><is><t>一车间</t></is></c></row>"
                   "</sheetData></worksheet>");
-        const TableFile t = readTableFile(path);
+        const TableFile t = readTableFile(path).value();
         QCOMPARE(t.header,
                  QStringList({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("szbm")}));
         QCOMPARE(int(t.rows.size()), 2);
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(r.line, 3);
         QCOMPARE(r.refusal, QStringLiteral("请输入员工姓名！"));
         QCOMPARE(r.text(), QStringLiteral("第3行: 请输入员工姓名！"));
-        QVERIFY_THROWS_EXCEPTION(gz::Error, readTableFile(dir.filePath(QStringLiteral("missing.xlsx"))));
+        QVERIFY(readTableFile(dir.filePath(QStringLiteral("missing.xlsx"))).isRefused());
     }
 
     void employeesImported() {
@@ -205,7 +205,7 @@ private slots:
                                                   << 2 << "工号不能超过4位！";
         QTest::newRow("employee bad date") << "employee"
                                            << "id,name,szbm,rcrq\n1,甲,一车间,2025-02-30\n"
-                                           << 2 << "2025-02-30 不是有效日期";
+                                           << 2 << "进厂日期列的'2025-02-30'不是有效日期！";
         QTest::newRow("employee name too long") << "employee"
                                                 << "id,name,szbm\n1,一二三四五六七八九十一二三,一车间\n"
                                                 << 2 << "姓名超过12个字符！";
@@ -227,6 +227,9 @@ private slots:
         QTest::newRow("product number twice") << "prowork"
                                               << "id,name,jgj\nP1,熊,1\nP2,猫,1\nP1,狗,2\n"
                                               << 4 << "该货号已存在,不能再录入！ ";
+        QTest::newRow("product number with blanks") << "prowork"
+                                                    << "id,name,jgj\nP1,熊,1\n P1 ,狗,2\n"
+                                                    << 3 << "该货号已存在,不能再录入！ ";
         QTest::newRow("product price not a number") << "prowork"
                                                     << "id,name,jgj\nP1,熊,1..2\n"
                                                     << 2 << "";
@@ -262,10 +265,12 @@ private slots:
         seedBranches(db);
         ImportOutcome r =
             importTable(db, QStringLiteral("prowork"),
-                        csv(QStringLiteral("id,name,jgj,remark\nP1,熊,2.5,x\np1,小熊,,\n P1,熊2,1,\n")));
+                        csv(QStringLiteral("id,name,jgj,remark\nP1,熊,2.5,x\np1,小熊,,\nG1 ,熊2,1,\n")));
         QVERIFY2(r.ok(), qPrintable(r.text()));
-        QCOMPARE(r.rows, 3); // other letter case and surrounding blanks are other numbers
+        QCOMPARE(r.rows, 3); // other letter case is another number
         QCOMPARE(db.scalar(QStringLiteral("SELECT jgj FROM prowork WHERE id = 'p1'")).toDouble(), 0.0);
+        // Surrounding blanks are trimmed as the editor trims them, so the item can be found.
+        QVERIFY(findProduct(db, QStringLiteral("G1")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT max(intno) FROM prowork")).toString(),
                  QStringLiteral("0000000003"));
         r = importTable(db, QStringLiteral("branch"),

@@ -77,7 +77,7 @@ void TestPayrollEdit::bonusAndLatenessExample() {
     f.setBox(QStringLiteral("lateje"), QStringLiteral("50"));
     f.recompute();
     QCOMPARE(f.box(QStringLiteral("sfgz")), QStringLiteral("1050.00"));
-    f.save(db);
+    QVERIFY(f.save(db));
     QCOMPARE(field(db, "allbonus"), 100.0);
     QCOMPARE(field(db, "yfgz"), 1100.0);
     QCOMPARE(field(db, "sfgz"), 1050.0);
@@ -172,7 +172,7 @@ void TestPayrollEdit::badNumberChangesNothing() {
     f.setBox(QStringLiteral("electric"), QString());
     f.setBox(box, text);
     try {
-        f.save(db);
+        QVERIFY(f.save(db));
         QFAIL("text that is not a number must stop the save");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), ErrorKind::Conversion);
@@ -197,7 +197,7 @@ void TestPayrollEdit::saveWritesTheBoxes() {
     f.setBox(QStringLiteral("lateje"), QStringLiteral("99"));
     f.setBox(QStringLiteral("spellje"), QStringLiteral("1"));
     f.setBox(QStringLiteral("remark"), QStringLiteral("已核对"));
-    f.save(db);
+    QVERIFY(f.save(db));
     n = 1;
     for (const QString& t : typed)
         QCOMPARE(field(db, t.toLatin1().constData()), double(n++));
@@ -217,13 +217,13 @@ void TestPayrollEdit::saveKeepsUntouchedAccumulatedWages() {
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("1"));
-    f.save(db);
+    QVERIFY(f.save(db));
     QCOMPARE(field(db, "jge"), 123.456);
     QCOMPARE(field(db, "basegz"), 1000.005);
     QCOMPARE(field(db, "loan"), 0.125);
     // A box whose text was changed is saved as typed.
     f.setBox(QStringLiteral("jge"), QStringLiteral("200"));
-    f.save(db);
+    QVERIFY(f.save(db));
     QCOMPARE(field(db, "jge"), 200.0);
     QCOMPARE(field(db, "basegz"), 1000.005);
 }

@@ -53,8 +53,10 @@ public:
             first = false;
             const int row = s.lines().current();
             s.typeEmployeeIntoLine(row, gh); // as choosing the employee: number, name, fixed wage
-            s.setLineText(row, QStringLiteral("sl"), QString::number(sl));
-            s.setLineText(row, QStringLiteral("dj"), QString::number(dj));
+            for (const auto& [field, value] : {std::pair{"sl", sl}, std::pair{"dj", dj}})
+                if (Outcome<> typed = s.setLineText(row, QString::fromLatin1(field), QString::number(value, 'g', 17));
+                    !typed)
+                    qFatal("line refused: %s", qPrintable(typed.message()));
         }
         s.recalculate();
         s.returnToList();

@@ -253,8 +253,8 @@ private slots:
         if (setup == QLatin1String("emptyline")) s.addLine();
         if (setup == QLatin1String("ghost")) {
             s.addLine();
-            s.setLineText(s.lines().current(), QStringLiteral("gh"), QStringLiteral("0099"));
-            s.setLineText(s.lines().current(), QStringLiteral("xm"), QStringLiteral(" 赵六 "));
+            QVERIFY(s.setLineText(s.lines().current(), QStringLiteral("gh"), QStringLiteral("0099")));
+            QVERIFY(s.setLineText(s.lines().current(), QStringLiteral("xm"), QStringLiteral(" 赵六 ")));
         }
         QCOMPARE(s.post(), Check(message));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 0);
@@ -355,9 +355,9 @@ private slots:
         QCOMPARE(s.leaveDedicatedEmployeeBox(), Check(QStringLiteral("查无此员工号！")));
         s.boxes().gh.clear();
         QCOMPARE(s.leaveDedicatedEmployeeBox(), Check()); // empty: nothing happens
-        s.setLineText(0, QStringLiteral("gh"), QStringLiteral("0007"));
+        QVERIFY(s.setLineText(0, QStringLiteral("gh"), QStringLiteral("0007")));
         s.addLine();
-        s.setLineText(1, QStringLiteral("gh"), QStringLiteral("0008"));
+        QVERIFY(s.setLineText(1, QStringLiteral("gh"), QStringLiteral("0008")));
         s.boxes().gh = QStringLiteral("8");
         QCOMPARE(s.leaveDedicatedEmployeeBox(),
                  Check(QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！")));
@@ -570,7 +570,7 @@ private slots:
             DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
             emptyNo = s.number();
             s.removeLine(0);
-            s.returnToList();
+            QCOMPARE(s.returnToList(), Check());
         }
         QVERIFY(!readHeader(f.db(), piece(), emptyNo));
         // Its number is not given back.
@@ -581,7 +581,7 @@ private slots:
         s.boxes().remark = QStringLiteral("退回");
         f.db().exec(QStringLiteral("INSERT INTO jjgzdetail (intno, mainintno) VALUES ('', :p1)"),
                     {s.number()});
-        s.returnToList();
+        QCOMPARE(s.returnToList(), Check());
         auto h = readHeader(f.db(), piece(), s.number());
         QVERIFY(h);
         QCOMPARE(h->branchId, QStringLiteral("0002"));
@@ -592,11 +592,11 @@ private slots:
     void gridTextConversion() {
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
-        s.setLineText(0, QStringLiteral("sl"), QStringLiteral("12"));
-        s.setLineText(0, QStringLiteral("sl"), QString());
+        QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("12")));
+        QVERIFY(s.setLineText(0, QStringLiteral("sl"), QString()));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("0"));
-        s.setLineText(0, QStringLiteral("sl"), QStringLiteral("7"));
-        QVERIFY_THROWS_EXCEPTION(gz::Error, s.setLineText(0, QStringLiteral("sl"), QStringLiteral("abc")));
+        QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("7")));
+        QVERIFY_THROWS_EXCEPTION(gz::Error, (void)s.setLineText(0, QStringLiteral("sl"), QStringLiteral("abc")));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("7"));
     }
 
