@@ -99,7 +99,8 @@ bool Context::flag(const QString& name) const {
 QDate Context::dateArg(const QString& text) const {
     // Four digits of year exactly: QDate would also read "-2025-01-01" as a year before Christ.
     static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    const QDate d = shape.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QDate d =
+        shape.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!isStorableDate(d)) throw UsageError{QStringLiteral("not a date (yyyy-MM-dd): %1").arg(text)};
     return d;
 }

@@ -103,8 +103,9 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
             const QString option = QString::fromLatin1(o.option);
             const QString field = QString::fromLatin1(o.field);
             const double n = numberArg(option, *v);
-            refuseUnless(checkLimit(n, lineFieldMagnitude(field),
-                                    QStringLiteral("%1 (%2)").arg(option, columnCaption(kind.lineTable, field))));
+            refuseUnless(
+                checkLimit(n, lineFieldMagnitude(field),
+                           QStringLiteral("%1 (%2)").arg(option, columnCaption(kind.lineTable, field))));
             numbers.emplace_back(field, n);
         }
 
@@ -135,13 +136,15 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
     auto real = [&](const char* f) { return ls.real(row, ls.columnIndex(QString::fromLatin1(f))); };
     // As the time editor computes them on leaving 加班时间 and 迟到时间.
     if (kind.id == KindId::Time && ctx.option(QStringLiteral("--overtime")) && !overjeGiven) {
-        Result<double> pay = overtimePay(real("dj"), real("overtime"), overtimeMultiple(db), real("spelltime"));
+        Result<double> pay =
+            overtimePay(real("dj"), real("overtime"), overtimeMultiple(db), real("spelltime"));
         refuseIf(pay.check());
         refuseUnless(s.setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)));
     }
     if (kind.id == KindId::Time && ctx.option(QStringLiteral("--latetime")) && !latejeGiven)
-        refuseUnless(s.setLineText(row, QStringLiteral("lateje"),
-                                   QString::number(latenessDeduction(kDefaultLateRate, real("latetime")), 'f', 2)));
+        refuseUnless(
+            s.setLineText(row, QStringLiteral("lateje"),
+                          QString::number(latenessDeduction(kDefaultLateRate, real("latetime")), 'f', 2)));
     LineFigures f;
     f.price = real("dj");
     f.quantity = real("sl");

@@ -99,8 +99,7 @@ int payrollEdit(Context& ctx) {
     form.load(db, row);
     // Each value is checked as the box would have taken it when typed.
     for (const QString& f : payroll::EditForm::typedFields())
-        if (const auto v = ctx.option(QStringLiteral("--") + f))
-            refuseUnless(form.typeBox(f, *v));
+        if (const auto v = ctx.option(QStringLiteral("--") + f)) refuseUnless(form.typeBox(f, *v));
     refuseUnless(form.save(db));
     tx.commit();
     Dataset saved;

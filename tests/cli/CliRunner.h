@@ -13,13 +13,20 @@ struct CliResult {
     QString err;
 };
 
+// The program under test: the one built beside the tests, or GZ_GZGL when set (to run the same
+// tests against another build of the tool).
+inline QString gzglProgram() {
+    const QString other = qEnvironmentVariable("GZ_GZGL");
+    return other.isEmpty() ? QStringLiteral(GZGL_BIN) : other;
+}
+
 inline CliResult runGzgl(const QString& home, const QStringList& args, const QString& user = {},
                          const QString& password = {}) {
     QStringList all{QStringLiteral("--home"), home};
     if (!user.isEmpty()) all << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
     all << args;
     QProcess p;
-    p.start(QStringLiteral(GZGL_BIN), all);
+    p.start(gzglProgram(), all);
     p.waitForFinished(120000);
     CliResult r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

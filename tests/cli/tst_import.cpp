@@ -94,7 +94,8 @@ private slots:
         QTemporaryDir dir;
         QCOMPARE(runGzgl(dir.path(), {s("import"), s("gzb"), s("x.csv")}).code, 2);
         QCOMPARE(runGzgl(dir.path(), {s("import"), s("employee")}).code, 2);
-        const CliResult missing = runGzgl(dir.path(), {s("import"), s("employee"), dir.filePath(s("missing.csv"))});
+        const CliResult missing =
+            runGzgl(dir.path(), {s("import"), s("employee"), dir.filePath(s("missing.csv"))});
         QCOMPARE(missing.code, 1);
         QVERIFY2(missing.err.contains(s("不存在")), qPrintable(missing.err));
     }

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 using namespace gz;
+using gz::test::CliResult;
 using gz::test::runAdmin;
 using gz::test::runGzgl;
-using gz::test::CliResult;
 
 namespace {
 
@@ -184,16 +184,17 @@ void TestPayrollCli::editRefusals_data() {
     QTest::newRow("no such row") << QStringList{"--gh", "0009", "--year", "2025", "--month", "3"} << 1
                                  << QString();
     QTest::newRow("shown-only box") << row + QStringList{"--jge", "1"} << 2 << QString();
-    QTest::newRow("month 13") << QStringList{"--gh", "0001", "--year", "2025", "--month", "13"} << 2 << QString();
+    QTest::newRow("month 13") << QStringList{"--gh", "0001", "--year", "2025", "--month", "13"} << 2
+                              << QString();
     // What the boxes could not have taken is the user's to put right: a refusal naming the box.
     QTest::newRow("not a number") << row + QStringList{"--water", "1.2.3"} << 1 << QStringLiteral("水费");
     QTest::newRow("remark too long") << row + QStringList{"--remark", QString(21, u'字')} << 1
                                      << QStringLiteral("备注超过20个字符");
-    QTest::newRow("minus in a box without it") << row + QStringList{"--allbonus", "-5"} << 1
-                                               << QStringLiteral("全勤奖只能输入数字和小数点");
+    QTest::newRow("minus in a box without it")
+        << row + QStringList{"--allbonus", "-5"} << 1 << QStringLiteral("全勤奖只能输入数字和小数点");
     QTest::newRow("exponent") << row + QStringList{"--water", "1e2"} << 1 << QStringLiteral("水费只能输入");
-    QTest::newRow("beyond the amount format") << row + QStringList{"--water", "1234567890123"} << 1
-                                              << QStringLiteral("水费的数值超出范围");
+    QTest::newRow("beyond the amount format")
+        << row + QStringList{"--water", "1234567890123"} << 1 << QStringLiteral("水费的数值超出范围");
 }
 
 void TestPayrollCli::editRefusals() {

@@ -44,7 +44,8 @@ OpenResult openDataFile(const ProgramFolder& folder, const QDate& today) {
     } else {
         r.db = Database::open(path);
         // A file of the right key but without our tables is not ours to build indexes in.
-        if (r.db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toLongLong() == 0)
+        if (r.db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+                .toLongLong() == 0)
             throw databaseError(QStringLiteral("数据文件 %1 中没有任何表,不是本系统的数据文件")
                                     .arg(QDir::toNativeSeparators(path)));
         ensureIndexes(*r.db);

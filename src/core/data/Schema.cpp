@@ -330,8 +330,9 @@ int ensureIndexes(Database& db) {
         const QString table = it->spec.left(it->spec.indexOf(u'('));
         const QString column = it->spec.mid(table.size() + 1).chopped(1);
         const bool duplicates =
-            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1)")
-                          .arg(column, table))
+            db.scalar(
+                  QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1)")
+                      .arg(column, table))
                 .toLongLong() > 0;
         if (!duplicates) {
             ++it;

@@ -15,7 +15,7 @@ namespace gz {
 namespace {
 
 // What a worksheet may hold (the format's own limits), and how much sheet text we read at all.
-constexpr int kMaxColumns = 16384;  // XFD
+constexpr int kMaxColumns = 16384; // XFD
 constexpr int kMaxRows = 1048576;
 constexpr quint32 kMaxSheetBytes = 32u * 1024 * 1024;
 
@@ -49,7 +49,8 @@ QByteArray readZipEntry(const ZipReader& zip, const QString& path, const QString
     std::optional<QByteArray> data = zip.read(name);
     if (!data) {
         if (required)
-            throw fileError(QStringLiteral("%1 不是有效的 XLSX 文件(缺少 %2)").arg(QDir::toNativeSeparators(path), name));
+            throw fileError(
+                QStringLiteral("%1 不是有效的 XLSX 文件(缺少 %2)").arg(QDir::toNativeSeparators(path), name));
         return {};
     }
     return *data;
@@ -141,11 +142,11 @@ QString decodeText(const QByteArray& bytes) {
         if (!utf8.hasError()) return text;
     }
     QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (!gb.isValid())
-        throw fileError(QStringLiteral("文件不是 UTF-8 编码,请另存为 UTF-8 编码的 CSV 文件"));
+    if (!gb.isValid()) throw fileError(QStringLiteral("文件不是 UTF-8 编码,请另存为 UTF-8 编码的 CSV 文件"));
     QString text = gb.decode(b);
     if (gb.hasError())
-        throw fileError(QStringLiteral("文件既不是 UTF-8 也不是 GB18030(GBK)编码,请另存为 UTF-8 编码的 CSV 文件"));
+        throw fileError(
+            QStringLiteral("文件既不是 UTF-8 也不是 GB18030(GBK)编码,请另存为 UTF-8 编码的 CSV 文件"));
     return text;
 }
 

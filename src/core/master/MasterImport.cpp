@@ -68,7 +68,8 @@ QString dateCell(const QString& table, const Row& r, const char* name, const QDa
         }
     }
     if (!d || !isStorableDate(*d))
-        throw RowRefusal{QStringLiteral("%1列的'%2'不是有效日期！").arg(columnCaption(table, QString::fromLatin1(name)), t)};
+        throw RowRefusal{QStringLiteral("%1列的'%2'不是有效日期！")
+                             .arg(columnCaption(table, QString::fromLatin1(name)), t)};
     return dateToStored(*d);
 }
 
@@ -222,7 +223,8 @@ ImportOutcome importTable(Database& db, const QString& table, const TableFile& f
             r.insert(file.header[c], rec.value(c));
         // Numbers are trimmed as the editors trim them: "G1 " would otherwise be stored as an item
         // that no look-up ever finds.
-        if (r.contains(QStringLiteral("id"))) r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
+        if (r.contains(QStringLiteral("id")))
+            r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
         try {
             if (table == QLatin1String("branch"))
                 importBranch(db, r);

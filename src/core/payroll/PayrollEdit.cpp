@@ -111,18 +111,27 @@ void EditForm::setBox(const QString& field, const QString& text) {
 }
 
 QString EditForm::caption(const QString& field) {
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("basegz"), QStringLiteral("固定工资")}, {QStringLiteral("jge"), QStringLiteral("计件工资")},
-        {QStringLiteral("spellje"), QStringLiteral("计时工资")}, {QStringLiteral("pointje"), QStringLiteral("计分工资")},
-        {QStringLiteral("overje"), QStringLiteral("加班工资")}, {QStringLiteral("allbonus"), QStringLiteral("全勤奖")},
-        {QStringLiteral("allowance"), QStringLiteral("津贴")},  {QStringLiteral("yfgz"), QStringLiteral("应发工资")},
-        {QStringLiteral("boardwages"), QStringLiteral("伙食")}, {QStringLiteral("bedding"), QStringLiteral("被褥")},
-        {QStringLiteral("sanitation"), QStringLiteral("卫生")}, {QStringLiteral("loan"), QStringLiteral("借款")},
-        {QStringLiteral("amerce"), QStringLiteral("罚款")},     {QStringLiteral("water"), QStringLiteral("水费")},
-        {QStringLiteral("electric"), QStringLiteral("电费")},   {QStringLiteral("lateje"), QStringLiteral("迟到扣款")},
-        {QStringLiteral("deposit"), QStringLiteral("押金")},    {QStringLiteral("deduce"), QStringLiteral("扣款")},
-        {QStringLiteral("appje"), QStringLiteral("其它")},      {QStringLiteral("sfgz"), QStringLiteral("实发工资")},
-        {QStringLiteral("remark"), QStringLiteral("备注")}};
+    static const QHash<QString, QString> captions = {{QStringLiteral("basegz"), QStringLiteral("固定工资")},
+                                                     {QStringLiteral("jge"), QStringLiteral("计件工资")},
+                                                     {QStringLiteral("spellje"), QStringLiteral("计时工资")},
+                                                     {QStringLiteral("pointje"), QStringLiteral("计分工资")},
+                                                     {QStringLiteral("overje"), QStringLiteral("加班工资")},
+                                                     {QStringLiteral("allbonus"), QStringLiteral("全勤奖")},
+                                                     {QStringLiteral("allowance"), QStringLiteral("津贴")},
+                                                     {QStringLiteral("yfgz"), QStringLiteral("应发工资")},
+                                                     {QStringLiteral("boardwages"), QStringLiteral("伙食")},
+                                                     {QStringLiteral("bedding"), QStringLiteral("被褥")},
+                                                     {QStringLiteral("sanitation"), QStringLiteral("卫生")},
+                                                     {QStringLiteral("loan"), QStringLiteral("借款")},
+                                                     {QStringLiteral("amerce"), QStringLiteral("罚款")},
+                                                     {QStringLiteral("water"), QStringLiteral("水费")},
+                                                     {QStringLiteral("electric"), QStringLiteral("电费")},
+                                                     {QStringLiteral("lateje"), QStringLiteral("迟到扣款")},
+                                                     {QStringLiteral("deposit"), QStringLiteral("押金")},
+                                                     {QStringLiteral("deduce"), QStringLiteral("扣款")},
+                                                     {QStringLiteral("appje"), QStringLiteral("其它")},
+                                                     {QStringLiteral("sfgz"), QStringLiteral("实发工资")},
+                                                     {QStringLiteral("remark"), QStringLiteral("备注")}};
     return captions.value(field, field);
 }
 

@@ -405,11 +405,12 @@ Check DocumentSession::recalculate(bool reload) {
          boxes_.docNo});
     double qty = 0, amount = 0, largest = 0;
     {
-        Query q(*db_,
-                QStringLiteral("SELECT coalesce(sum(sl), 0), coalesce(sum(jge), 0), coalesce(max(abs(jge)), 0) "
-                               "FROM %1 WHERE mainintno = :p1")
-                    .arg(kind_->lineTable),
-                {boxes_.docNo});
+        Query q(
+            *db_,
+            QStringLiteral("SELECT coalesce(sum(sl), 0), coalesce(sum(jge), 0), coalesce(max(abs(jge)), 0) "
+                           "FROM %1 WHERE mainintno = :p1")
+                .arg(kind_->lineTable),
+            {boxes_.docNo});
         if (q.next()) {
             qty = q.real(0);
             amount = q.real(1);
@@ -489,13 +490,12 @@ PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
 }
 
 const PayrollStatements& statementsFor(const DocumentKind& kind, bool reversal) {
-    static const PayrollStatements all[3][2] = {
-        {payrollStatements(documentKind(KindId::Piece), false),
-         payrollStatements(documentKind(KindId::Piece), true)},
-        {payrollStatements(documentKind(KindId::Points), false),
-         payrollStatements(documentKind(KindId::Points), true)},
-        {payrollStatements(documentKind(KindId::Time), false),
-         payrollStatements(documentKind(KindId::Time), true)}};
+    static const PayrollStatements all[3][2] = {{payrollStatements(documentKind(KindId::Piece), false),
+                                                 payrollStatements(documentKind(KindId::Piece), true)},
+                                                {payrollStatements(documentKind(KindId::Points), false),
+                                                 payrollStatements(documentKind(KindId::Points), true)},
+                                                {payrollStatements(documentKind(KindId::Time), false),
+                                                 payrollStatements(documentKind(KindId::Time), true)}};
     return all[static_cast<int>(kind.id)][reversal ? 1 : 0];
 }
 
@@ -529,7 +529,8 @@ Check applyToPayroll(Database& db, const DocumentKind& kind, const QString& docN
     auto beyond = [&](const Line& l, std::size_t c) {
         const QString label = columnCaption(QStringLiteral("gzb"), s.effects[c].payrollField);
         return refused(beyondLimitMessage(
-            QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label), s.magnitudes[c]));
+            QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label),
+            s.magnitudes[c]));
     };
     QHash<QString, QString> departments;
     Params p;

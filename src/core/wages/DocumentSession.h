@@ -8,9 +8,9 @@
 // Every check returns its refusal text (see Outcome.h); data errors are thrown as gz::Error.
 // Posting, reversal, copying and discarding each write in one transaction.
 
+#include "core/Outcome.h"
 #include "core/data/Dataset.h"
 #include "core/master/Lookup.h"
-#include "core/Outcome.h"
 #include "core/master/Outcome.h"
 #include "core/wages/DocumentKind.h"
 

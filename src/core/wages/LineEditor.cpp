@@ -155,12 +155,20 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
     if (!date) throw conversionError(QStringLiteral("'%1' is not a valid date").arg(b.workDate));
     // Every number box within what the formats show, the remark within its column.
     {
-        const std::pair<const QString*, const char*> boxes[] = {
-            {&b.basegz, "basegz"},         {&b.dj, "dj"},         {&b.sl, "sl"},
-            {&b.proinf, "proinf"},         {&b.qsinf, "qsinf"},   {&b.superscale, "superscale"},
-            {&b.backtime, "backtime"},     {&b.overtime, "overtime"}, {&b.overje, "overje"},
-            {&b.deduce, "deduce"},         {&b.je, "je"},         {&b.spelltime, "spelltime"},
-            {&b.latetime, "latetime"},     {&b.lateje, "lateje"}};
+        const std::pair<const QString*, const char*> boxes[] = {{&b.basegz, "basegz"},
+                                                                {&b.dj, "dj"},
+                                                                {&b.sl, "sl"},
+                                                                {&b.proinf, "proinf"},
+                                                                {&b.qsinf, "qsinf"},
+                                                                {&b.superscale, "superscale"},
+                                                                {&b.backtime, "backtime"},
+                                                                {&b.overtime, "overtime"},
+                                                                {&b.overje, "overje"},
+                                                                {&b.deduce, "deduce"},
+                                                                {&b.je, "je"},
+                                                                {&b.spelltime, "spelltime"},
+                                                                {&b.latetime, "latetime"},
+                                                                {&b.lateje, "lateje"}};
         for (const auto& [text, field] : boxes) {
             const QString f = QString::fromLatin1(field);
             QString caption = columnCaption(kind.lineTable, f);
@@ -173,7 +181,8 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
             return refused(fits.message());
     }
     const double amount = editorAmount(kind, b);
-    if (Outcome<> c = checkLimit(amount, Magnitude::Amount, columnCaption(kind.lineTable, QStringLiteral("jge")));
+    if (Outcome<> c =
+            checkLimit(amount, Magnitude::Amount, columnCaption(kind.lineTable, QStringLiteral("jge")));
         !c)
         return refused(c.message());
     b.jge = QString::number(amount, 'f', 3);

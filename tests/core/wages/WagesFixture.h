@@ -54,7 +54,8 @@ public:
             const int row = s.lines().current();
             s.typeEmployeeIntoLine(row, gh); // as choosing the employee: number, name, fixed wage
             for (const auto& [field, value] : {std::pair{"sl", sl}, std::pair{"dj", dj}})
-                if (Outcome<> typed = s.setLineText(row, QString::fromLatin1(field), QString::number(value, 'g', 17));
+                if (Outcome<> typed =
+                        s.setLineText(row, QString::fromLatin1(field), QString::number(value, 'g', 17));
                     !typed)
                     qFatal("line refused: %s", qPrintable(typed.message()));
         }
