@@ -110,7 +110,8 @@ Check leaveProductName(Database& db, const DocumentKind& kind, LineEditorBoxes& 
 
 QString overtimeMultipleBox(Database& db) {
     const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1"));
-    return QString::number(v.isValid() ? v.toDouble() : 0.0, 'f', 3);
+    // Rounded as the display formats round (1.2345 shows 1.235, not the binary 1.2344999…).
+    return formatNumber(v.isValid() ? v.toDouble() : 0.0, QStringLiteral("0.000"));
 }
 
 double overtimeMultiple(Database& db) {

@@ -64,7 +64,8 @@ private slots:
         QCOMPARE(resetDocumentCounters(db, QDate(2009, 3, 17)).value(), QStringLiteral("0903000001"));
         for (const char* t : {"jjgzlist", "jfgzlist", "jsgzlist"})
             QCOMPARE(drawDocumentNumber(db, QString::fromLatin1(t)), QStringLiteral("0903000001"));
-        QCOMPARE(resetDocumentCounters(db, QDate(2025, 12, 31).addDays(1)).value(), QStringLiteral("2601000001"));
+        QCOMPARE(resetDocumentCounters(db, QDate(2025, 12, 31).addDays(1)).value(),
+                 QStringLiteral("2601000001"));
     }
 
     void counterThatIsNoNumber() {
@@ -144,6 +145,34 @@ private slots:
         QCOMPARE(padNumber(903000001, 10), QStringLiteral("0903000001"));
         QCOMPARE(padNumber(1, 6), QStringLiteral("000001"));
         QCOMPARE(padNumber(12345678901LL, 10), QStringLiteral("2345678901"));
+    }
+    void drawSkipsNumbersInUse() {
+        TempHome home;
+        Database& db = home.db();
+        setCounter(db, QStringLiteral("jjgzlist"), QStringLiteral("2503000001"));
+        for (const char* no : {"2503000001", "2503000002", "2503000004"})
+            db.exec(QStringLiteral("INSERT INTO jjgzlist (intno) VALUES (:p1)"), {QString::fromLatin1(no)});
+        QCOMPARE(drawDocumentNumber(db, QStringLiteral("jjgzlist")), QStringLiteral("2503000003"));
+        QCOMPARE(drawDocumentNumber(db, QStringLiteral("jjgzlist")), QStringLiteral("2503000005"));
+        QCOMPARE(counterText(db, QStringLiteral("jjgzlist")), QStringLiteral("2503000006"));
+        // Only the kind's own table counts.
+        QCOMPARE(drawDocumentNumber(db, QStringLiteral("jfgzlist")).right(6), QStringLiteral("000001"));
+    }
+
+    void resetRefusesDatesOutsideTheYears_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("before Christ") << QDate(-2025, 1, 1);
+        QTest::newRow("five-digit year") << QDate(12025, 1, 1);
+        QTest::newRow("invalid") << QDate();
+    }
+    void resetRefusesDatesOutsideTheYears() {
+        QFETCH(QDate, date);
+        TempHome home;
+        Database& db = home.db();
+        const QString before = counterText(db, QStringLiteral("jjgzlist"));
+        const Outcome<QString> r = resetDocumentCounters(db, date);
+        QVERIFY(r.isRefused());
+        QCOMPARE(counterText(db, QStringLiteral("jjgzlist")), before);
     }
 };
 

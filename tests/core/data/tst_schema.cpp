@@ -187,6 +187,44 @@ private slots:
         QVERIFY2(plan.text(3).contains(QStringLiteral("ix_gzb_gh_nf_yf")), qPrintable(plan.text(3)));
     }
 
+    void documentNumbersUnique() {
+        TempHome home;
+        Database& db = home.db();
+        for (const char* t : {"jjgzlist", "jfgzlist", "jsgzlist"}) {
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (intno) VALUES ('2503000001')").arg(QLatin1String(t));
+            db.exec(insert);
+            QVERIFY_THROWS_EXCEPTION(Error, db.exec(insert));
+        }
+    }
+
+    void fileWithSharedNumbersStillOpens() {
+        TempHome home;
+        {
+            // As a file written before numbers were unique may be: two headers under one number.
+            Database& db = home.db();
+            db.execScript(QStringLiteral("DROP INDEX ux_jfgzlist_intno;"
+                                         "INSERT INTO jfgzlist (intno) VALUES ('2503000001');"
+                                         "INSERT INTO jfgzlist (intno) VALUES ('2503000001');"));
+            home.closeDb();
+        }
+        home.reopenDb();
+        Database& db = home.db();
+        QCOMPARE(ensureIndexes(db), 1); // a plain index in place of the unique one
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ix_jfgzlist_intno'"))
+                .toInt(),
+            1);
+        QCOMPARE(ensureIndexes(db), 0);
+        // Once the documents are put right, the next open makes the number unique again.
+        db.exec(QStringLiteral("DELETE FROM jfgzlist WHERE rowid = (SELECT max(rowid) FROM jfgzlist)"));
+        QCOMPARE(ensureIndexes(db), 2);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ux_jfgzlist_intno'"))
+                .toInt(),
+            1);
+    }
+
     void labels() {
         QCOMPARE(findTable(QStringLiteral("gzb"))->column(QStringLiteral("sfgz"))->label,
                  QStringLiteral("实发工资"));

@@ -45,6 +45,10 @@ private slots:
     void saveWritesTheBoxes();
     void saveKeepsUntouchedAccumulatedWages();
     void findRow();
+    void typedText_data();
+    void typedText();
+    void saveRefusedWhenTheRowChangedMeanwhile_data();
+    void saveRefusedWhenTheRowChangedMeanwhile();
 };
 
 void TestPayrollEdit::loadShowsTwoDecimals() {
@@ -239,3 +243,108 @@ void TestPayrollEdit::findRow() {
 
 QTEST_GUILESS_MAIN(TestPayrollEdit)
 #include "tst_payrolledit.moc"
+
+void TestPayrollEdit::typedText_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::newRow("digits") << "allbonus"
+                            << "100"
+                            << "";
+    QTest::newRow("decimals") << "water"
+                              << "12.5"
+                              << "";
+    QTest::newRow("empty") << "water"
+                           << ""
+                           << "";
+    QTest::newRow("minus where 全勤奖 takes none") << "allbonus"
+                                                   << "-5"
+                                                   << "全勤奖只能输入数字和小数点！";
+    QTest::newRow("exponent") << "water"
+                              << "1e2"
+                              << "水费只能输入数字和小数点！";
+    QTest::newRow("blank inside") << "bedding"
+                                  << "1 0"
+                                  << "被褥只能输入数字和小数点！";
+    QTest::newRow("minus in 迟到扣款") << "lateje"
+                                       << "-5"
+                                       << "";
+    QTest::newRow("minus in 押金") << "deposit"
+                                   << "-10.5"
+                                   << "";
+    QTest::newRow("minus in 扣款") << "deduce"
+                                   << "-1"
+                                   << "";
+    QTest::newRow("minus in 其它") << "appje"
+                                   << "-0.5"
+                                   << "";
+    QTest::newRow("letter in 其它") << "appje"
+                                    << "5元"
+                                    << "其它只能输入数字、小数点和负号！";
+    QTest::newRow("two points") << "water"
+                                << "1.2.3"
+                                << "水费不是有效的数字！";
+    QTest::newRow("lone minus") << "deposit"
+                                << "-"
+                                << "押金不是有效的数字！";
+    QTest::newRow("thirteen digits") << "allowance"
+                                     << "1234567890123"
+                                     << "津贴的数值超出范围(整数部分最多12位)！";
+    QTest::newRow("twelve digits") << "allowance"
+                                   << "123456789012"
+                                   << "";
+    QTest::newRow("remark fits") << "remark" << QString(20, u'字') << "";
+    QTest::newRow("remark too long") << "remark" << QString(21, u'字') << "备注超过20个字符！";
+}
+
+void TestPayrollEdit::typedText() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    test::TempHome home;
+    Database& db = home.db();
+    EditForm f;
+    f.load(db, addRow(db, m({{"basegz", 1000}})));
+    const QString before = f.box(field);
+    const Outcome<> typed = f.typeBox(field, text);
+    QCOMPARE(typed.message(), refusal);
+    QCOMPARE(typed.isDone(), refusal.isEmpty());
+    QCOMPARE(f.box(field), refusal.isEmpty() ? text : before);
+}
+
+// A second connection on the same file stands for another program: what it writes between this
+// form's load and its save must not be overwritten with the figures the form still shows.
+void TestPayrollEdit::saveRefusedWhenTheRowChangedMeanwhile_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a posting added to the piece wage")
+        << "UPDATE gzb SET jge = jge + 25" << EditForm::changedMessage();
+    QTest::newRow("another edit of the bonus")
+        << "UPDATE gzb SET allbonus = 50" << EditForm::changedMessage();
+    QTest::newRow("the row cleared") << "DELETE FROM gzb" << EditForm::goneMessage();
+    QTest::newRow("a refresh of gross and net pay") << "UPDATE gzb SET yfgz = 1, sfgz = 1" << QString();
+}
+
+void TestPayrollEdit::saveRefusedWhenTheRowChangedMeanwhile() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, refusal);
+    test::TempHome home;
+    Database& db = home.db();
+    const qint64 id = addRow(db, m({{"basegz", 1000}, {"jge", 300}}));
+    EditForm f;
+    f.load(db, id);
+    QVERIFY(f.typeBox(QStringLiteral("water"), QStringLiteral("20")));
+    {
+        auto other = Database::open(home.folder().dataFile());
+        other->exec(meanwhile);
+    }
+    const Outcome<> saved = f.save(db);
+    QCOMPARE(saved.message(), refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(field(db, "water"), 20.0);
+        QCOMPARE(field(db, "yfgz"), 1300.0);
+    } else if (meanwhile.startsWith(QLatin1String("UPDATE"))) {
+        QCOMPARE(field(db, "water"), 0.0);                         // nothing of the form was written
+        QVERIFY(field(db, "jge") + field(db, "allbonus") > 300.0); // and the other write stays
+    }
+}
