@@ -374,7 +374,9 @@ void Database::connect(bool create) {
         throw databaseError(QStringLiteral("数据文件 %1 无法打开：%2").arg(native, msg));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    // A second program's write waits for the first one's transaction (a posting, or a year-end
+    // copying the file under the lock) instead of failing at once.
+    sqlite3_busy_timeout(db_, 15000);
     auto refuse = [&](const QString& why) {
         sqlite3_close(db_);
         db_ = nullptr;
