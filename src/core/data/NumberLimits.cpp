@@ -61,7 +61,8 @@ int keptDecimals(Magnitude m) {
 
 double roundDecimals(double v, int decimals) {
     if (!std::isfinite(v)) return v;
-    const double scale = std::pow(10.0, decimals);
+    static const double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = decimals >= 0 && decimals <= 9 ? scales[decimals] : std::pow(10.0, decimals);
     double s = v * scale;
     const double frac = std::fabs(s - std::trunc(s));
     // Only a value that sits on a half (within the binary noise) needs its decimal digits read.

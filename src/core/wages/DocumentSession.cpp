@@ -379,10 +379,10 @@ Check DocumentSession::canEditLine() {
 }
 
 Check DocumentSession::recalculate() {
-    return recalculate(true);
+    return recalculate(true, false);
 }
 
-Check DocumentSession::recalculate(bool reload) {
+Check DocumentSession::recalculate(bool reload, bool editableChecked) {
     if (lines_.rowCount() == 0) return stoppedSilently();
     if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                        QStringLiteral("附加说明"));
@@ -391,7 +391,8 @@ Check DocumentSession::recalculate(bool reload) {
     // Whether the document may still change is decided under the write lock: another program may
     // have posted or discarded it since this one opened it.
     Transaction tx(*db_);
-    if (Check c = stillEditable()) return c;
+    if (!editableChecked)
+        if (Check c = stillEditable()) return c;
     if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
     if (Check c = leaveWorkshopBox()) return c;
     const QString bill = storedDate(boxes_.billDate, QStringLiteral("日期"));
@@ -601,7 +602,8 @@ Check DocumentSession::post() {
     if (boxes_.branchId.isEmpty()) return refused(QStringLiteral("没有选取车间部门,不能过帐！"));
     // One transaction from the recalculation to the last payroll row. A refusal by the line checks
     // keeps the recalculation (as the window does); an error takes everything back.
-    if (Check c = recalculate(false)) {
+    // The header was read just now, under this transaction.
+    if (Check c = recalculate(false, true)) {
         tx.commit();
         return c;
     }

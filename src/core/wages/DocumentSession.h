@@ -133,7 +133,8 @@ public:
 
 private:
     DocumentSession(Database& db, const DocumentKind& kind, const QDate& today);
-    Check recalculate(bool reload);
+    // editableChecked: the caller has read the header under its own transaction already.
+    Check recalculate(bool reload, bool editableChecked);
     // Refuses when the document has gone or has been posted (by another program).
     Check stillEditable();
     void openLines();
