@@ -3,6 +3,7 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/master/Leaving.h"
 #include "core/master/Lookup.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <tuple>
 
 namespace gz {
 
@@ -163,6 +165,11 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
     const double high = numberBox(b.high);
     const double dj = numberBox(b.dj);
     const double basegz = numberBox(b.basegz);
+    // A figure beyond its format would reach every line and payroll row the employee is put on.
+    for (const auto& [v, m, caption] :
+         {std::tuple{high, Magnitude::Quantity, "身高"}, std::tuple{dj, Magnitude::Price, "每班单价"},
+          std::tuple{basegz, Magnitude::Amount, "固定工资"}})
+        if (Outcome<> c = checkLimit(v, m, QString::fromUtf8(caption)); !c) return c.refusal();
     Params values{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
                   b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
                   dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};

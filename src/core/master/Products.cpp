@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/session/Session.h"
 #include "core/wages/DocumentKind.h"
@@ -92,6 +93,10 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
     if (taken(db, state, "name", b.name) && !confirm(msg::productNameTaken())) return stopSilently();
     const double jgj = parseNumber(b.jgj).value_or(0);
     const double fdjgj = parseNumber(b.fdjgj).value_or(0);
+    // A price beyond its format would be copied into every line the item is chosen for.
+    if (Outcome<> c = checkLimit(jgj, Magnitude::Price, QStringLiteral("加工价")); !c) return c.refusal();
+    if (Outcome<> c = checkLimit(fdjgj, Magnitude::Price, QStringLiteral("浮动加工价")); !c)
+        return c.refusal();
     Transaction tx(db);
     if (taken(db, state, "id", b.id)) return refuse(numberTaken);
     QString intno = state.intno;

@@ -279,6 +279,41 @@ private slots:
         QCOMPARE(q.real(5), 0.0);
     }
 
+    void employeeFiguresBeyondTheirFormatsRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("fixed wage of 12 digits") << "basegz"
+                                                 << "999999999999"
+                                                 << "";
+        QTest::newRow("fixed wage of 13 digits") << "basegz"
+                                                 << "1e12"
+                                                 << "固定工资的数值超出范围(整数部分最多12位)！";
+        QTest::newRow("price per shift 1.7e308") << "dj"
+                                                 << "1.7e308"
+                                                 << "每班单价的数值超出范围(整数部分最多10位)！";
+        QTest::newRow("height of 11 digits") << "high"
+                                             << "12345678901"
+                                             << "身高的数值超出范围(整数部分最多10位)！";
+    }
+    void employeeFiguresBeyondTheirFormatsRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        test::TempHome home;
+        Database& db = home.db();
+        addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
+        EmployeeBoxes b = newEmployeeBoxes(db, kToday);
+        b.name = QStringLiteral("张三");
+        b.szbm = QStringLiteral("一车间");
+        (box == QLatin1String("basegz") ? b.basegz : box == QLatin1String("dj") ? b.dj : b.high) = text;
+        Answers a;
+        const Outcome<QString> r = saveEmployee(db, {}, b, a.confirm(), kToday);
+        QCOMPARE(r.message(), refusal);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM employee")).toInt(),
+                 refusal.isEmpty() ? 1 : 0);
+    }
+
     void employeeSave_data() {
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("id");

@@ -37,6 +37,38 @@ class TestProducts : public QObject {
     Q_OBJECT
 
 private slots:
+    void priceBeyondItsFormatRefused_data() {
+        QTest::addColumn<QString>("jgj");
+        QTest::addColumn<QString>("fdjgj");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("ten digits") << "9999999999.99"
+                                    << ""
+                                    << "";
+        QTest::newRow("eleven digits") << "10000000000"
+                                       << ""
+                                       << "加工价的数值超出范围(整数部分最多10位)！";
+        QTest::newRow("1.7e308") << "1.7e308"
+                                 << ""
+                                 << "加工价的数值超出范围(整数部分最多10位)！";
+        QTest::newRow("floating price") << "1"
+                                        << "-1e11"
+                                        << "浮动加工价的数值超出范围(整数部分最多10位)！";
+    }
+    void priceBeyondItsFormatRefused() {
+        QFETCH(QString, jgj);
+        QFETCH(QString, fdjgj);
+        QFETCH(QString, refusal);
+        test::TempHome home;
+        Database& db = home.db();
+        ProductBoxes b = boxes(QStringLiteral("P1"), QStringLiteral("熊"), jgj);
+        b.fdjgj = fdjgj;
+        Answers a;
+        const Outcome<QString> r = saveProduct(db, {}, b, a.confirm());
+        QCOMPARE(r.message(), refusal);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM prowork")).toInt(),
+                 refusal.isEmpty() ? 1 : 0);
+    }
+
     void firstProduct() {
         test::TempHome home;
         Database& db = home.db();
