@@ -1,15 +1,12 @@
-// gzgl print TEMPLATE --out FILE [--preview] [filters]: prepares a report from report/TEMPLATE
-// with the channels its window binds, and writes it as PDF, XLSX, HTML or pictures.
+// gzgl print TEMPLATE --out FILE [filters]: prepares a report from report/TEMPLATE with the
+// channels its window binds, and writes it as PDF, XLSX, HTML, pictures or a prepared report
+// (.rmp) that `pkvgzgl --preview FILE` shows.
 
 #include "cli/PrintBindings.h"
-#include "core/data/Dataset.h"
 #include "core/data/Errors.h"
-#include "report/Engine.h"
-#include "report/Factory.h"
+#include "core/wages/DocumentKind.h"
 #include "report/Output.h"
-#include "ui/reports/PreviewWindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,87 +37,56 @@ int cmdPrint(Context& ctx) {
     if (!binding)
         throw UsageError{
             QStringLiteral("%1 cannot be printed from the command line (known: %2)").arg(file, printUsage())};
-    const bool preview = ctx.flag(QStringLiteral("--preview"));
+    // The preview is the desktop program's: gzgl writes the prepared report for it.
+    if (ctx.flag(QStringLiteral("--preview")))
+        throw UsageError{QStringLiteral("write the report with --out FILE.rmp and open it with "
+                                        "pkvgzgl --preview FILE.rmp")};
     const std::optional<QString> out = ctx.option(QStringLiteral("--out"));
-    if (!out && !preview) throw UsageError{QStringLiteral("--out FILE is needed (or --preview)")};
-    if (out) {
-        const QString suffix = QFileInfo(*out).suffix().toLower();
-        static const QStringList known{QStringLiteral("pdf"),  QStringLiteral("xlsx"), QStringLiteral("html"),
-                                       QStringLiteral("htm"),  QStringLiteral("png"),  QStringLiteral("jpg"),
-                                       QStringLiteral("jpeg"), QStringLiteral("bmp")};
-        if (!known.contains(suffix))
-            throw UsageError{QStringLiteral("--out must end in .pdf, .xlsx, .html, .png, .jpg or .bmp")};
-    }
-    if (preview && !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw UsageError{QStringLiteral("--preview needs a display")};
+    if (!out) throw UsageError{QStringLiteral("--out FILE is needed")};
+    const QString suffix = QFileInfo(*out).suffix().toLower();
+    static const QStringList known{QStringLiteral("pdf"),  QStringLiteral("xlsx"), QStringLiteral("html"),
+                                   QStringLiteral("htm"),  QStringLiteral("png"),  QStringLiteral("jpg"),
+                                   QStringLiteral("jpeg"), QStringLiteral("bmp"),  QStringLiteral("rmp")};
+    if (!known.contains(suffix))
+        throw UsageError{QStringLiteral("--out must end in .pdf, .xlsx, .html, .png, .jpg, .bmp or .rmp")};
 
-    Database& db = ctx.db();
-    report::Channels& ch = report::channels();
-    // Channel 3, the company data, is open for the whole run.
-    ch.bind(3, querySource(db, QStringLiteral("SELECT * FROM company")));
-    binding->bind(ctx, ch);
-
-    const QString path = report::templatePath(ctx.folder, file);
-    auto prepared = std::make_shared<report::PreparedReport>(report::prepareFile(path, ch));
-    if (out) {
-        const QStringList files = report::exportByName(*prepared, *out);
-        for (const QString& f : files)
-            ctx.out << QDir::toNativeSeparators(f) << "\n";
-    }
-    if (preview) {
-        ctx.out.flush();
-        ui::showPreview(nullptr, prepared, ui::PreviewMode::Modal);
-    }
+    const print::PrintJob job = binding->bind(ctx);
+    const report::PreparedReport prepared = print::prepare(job);
+    for (const QString& f : print::writeReport(prepared, *out))
+        ctx.out << QDir::toNativeSeparators(f) << "\n";
     return Done;
 }
 
-void bindEmployees(Context& ctx, report::Channels& ch) {
-    // The employee list as the window holds it: all employees, or a search's rows; ordered by
-    // number so the printout is stable. The list window opens neither the options nor the period.
-    QString sql = QStringLiteral("SELECT * FROM employee");
-    Params params;
-    QStringList where;
-    if (const auto dept = ctx.option(QStringLiteral("--dept"))) {
-        params.push_back(dept->trimmed());
-        where << QStringLiteral("szbm = :p%1").arg(params.size());
-    }
-    if (const auto find = ctx.option(QStringLiteral("--find"))) {
-        params.push_back(QLatin1Char('%') + find->trimmed() + QLatin1Char('%'));
-        where << QStringLiteral("(id LIKE :p%1 OR name LIKE :p%1)").arg(params.size());
-    }
-    if (ctx.flag(QStringLiteral("--current"))) where << QStringLiteral("lcbj = 0");
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY id");
-    ch.bind(1, querySource(ctx.db(), sql, params));
+print::PrintJob printEmployees(Context& ctx) {
+    print::EmployeeFilter f;
+    f.department = ctx.option(QStringLiteral("--dept")).value_or(QString());
+    f.find = ctx.option(QStringLiteral("--find")).value_or(QString());
+    f.currentOnly = ctx.flag(QStringLiteral("--current"));
+    return print::employeeList(ctx.db(), ctx.folder, f);
 }
 
-void bindDocument(Context& ctx, report::Channels& ch) {
-    // The posted view's print: the stored lines of one piece-rate document and its header, as
-    // they are (no recalculation), with the options open.
+// The posted view's print: the stored lines of one piece-rate document and its header, as they
+// are (no recalculation).
+print::PrintJob printDocument(Context& ctx) {
     const QString no = ctx.option(QStringLiteral("--doc")).value_or(QString()).trimmed();
     if (no.isEmpty()) throw UsageError{QStringLiteral("--doc DOCNO is needed")};
-    Database& db = ctx.db();
-    auto header = std::make_shared<Dataset>();
-    header->open(db, QStringLiteral("SELECT * FROM jjgzlist WHERE intno = :p1"), {no});
-    if (header->rowCount() == 0) throw UsageError{QStringLiteral("no piece-rate document %1").arg(no)};
-    ch.bind(1,
-            querySource(db, QStringLiteral("SELECT * FROM jjgzdetail WHERE mainintno = :p1 ORDER BY intno"),
-                        {no}));
-    ch.bind(2, std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(header)));
-    ch.bind(4, querySource(db, QStringLiteral("SELECT * FROM config")));
+    const DocumentKind& kind = documentKind(KindId::Piece);
+    Outcome<print::PrintJob> job = print::document(ctx.db(), ctx.folder, kind, no);
+    if (!job) throw UsageError{QStringLiteral("no piece-rate document %1").arg(no)};
+    return std::move(job).value();
 }
 
 const bool registered = [] {
     registerCommand(
         {QStringLiteral("print"),
-         QStringLiteral("print TEMPLATE --out FILE.pdf|.xlsx|.html|.png|.jpg|.bmp [--preview] [filters]"),
+         QStringLiteral("print TEMPLATE --out FILE.pdf|.xlsx|.html|.png|.jpg|.bmp|.rmp [filters]"),
          QStringLiteral("prepare a report from report/TEMPLATE with its window's channels and write it; "
                         "TEMPLATE is employee, jjgzdetail, gzb, gzbs, gzbf, gzbt, jjtotal, jftotal or "
                         "jstotal (an unknown one lists each with its filters)"),
          cmdPrint});
     registerPrintBinding({QStringLiteral("employee.rmf"),
-                          QStringLiteral("[--dept NAME] [--find TEXT] [--current]"), bindEmployees});
-    registerPrintBinding({QStringLiteral("jjgzdetail.rmf"), QStringLiteral("--doc DOCNO"), bindDocument});
+                          QStringLiteral("[--dept NAME] [--find TEXT] [--current]"), printEmployees});
+    registerPrintBinding({QStringLiteral("jjgzdetail.rmf"), QStringLiteral("--doc DOCNO"), printDocument});
     return true;
 }();
 
@@ -137,28 +103,17 @@ const PrintBinding* findPrintBinding(const QString& templateName) {
     return it == bindings().end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<report::DataSource> querySource(Database& db, const QString& sql, const Params& params) {
-    auto ds = std::make_shared<Dataset>();
-    ds->open(db, sql, params);
-    return std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(ds));
-}
-
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     // Find the command after the global options (each of which takes a value).
     QString command;
-    bool preview = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && command.isEmpty(); ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (command.isEmpty()) {
-            if (a == QLatin1String("--help")) break;
-            if (a.startsWith(QLatin1String("--"))) {
-                ++i;
-                continue;
-            }
-            command = a;
-        } else if (a == QLatin1String("--preview")) {
-            preview = true;
+        if (a == QLatin1String("--help")) break;
+        if (a.startsWith(QLatin1String("--"))) {
+            ++i;
+            continue;
         }
+        command = a;
     }
     if (command == QLatin1String("print")) {
         // Qt warns on stderr without a runtime folder; keep stderr for our own messages.
@@ -169,13 +124,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
                                                QFileDevice::ExeOwner))
                 qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
         }
-        const bool display = qEnvironmentVariableIsSet("DISPLAY") ||
-                             qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-                             qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-        if (preview && display) return std::make_unique<QApplication>(argc, argv);
         // Painting without a display: the offscreen platform has the fonts.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !preview)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -1,10 +1,10 @@
 #pragma once
-// Channel bindings of `gzgl print`: each template that the command can print registers what it
-// binds to channels 1 and 2 (and 4, 5 where its window opens them), from the file of the command
-// group that owns that data. Channel 3 (company) is bound by the command for every template.
+// The templates `gzgl print` knows: each is registered, from the file of the command group that
+// owns its filters, with its filters for the usage text and a function that reads them and calls
+// the shared print command (print/Prints.h), which binds the channels as the window does.
 
 #include "cli/Cli.h"
-#include "report/Channels.h"
+#include "print/Prints.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -15,7 +15,7 @@ namespace gz::cli {
 struct PrintBinding {
     QString templateName; // e.g. "employee.rmf"
     QString filters;      // the filters it reads, for the usage text: "[--dept NAME] [--find TEXT]"
-    std::function<void(Context&, report::Channels&)> bind;
+    std::function<print::PrintJob(Context&)> bind;
 };
 
 // Registers a binding; called from static initialisers. A second binding for the same template
@@ -23,12 +23,8 @@ struct PrintBinding {
 bool registerPrintBinding(PrintBinding b);
 const PrintBinding* findPrintBinding(const QString& templateName);
 
-// A read-only dataset over a query, as a channel source that keeps the dataset alive.
-std::shared_ptr<report::DataSource> querySource(Database& db, const QString& sql, const Params& params = {});
-
-// The application object gzgl needs: printing paints text (a QGuiApplication, offscreen when
-// there is no display), the preview shows a window (a QApplication); everything else runs on a
-// QCoreApplication.
+// The application object gzgl needs: printing paints text (a QGuiApplication on the offscreen
+// platform, which needs no display); everything else runs on a QCoreApplication.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 
 } // namespace gz::cli

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 class QPainter;
-class QPrinter;
 
 namespace gz::report {
 
@@ -32,9 +31,6 @@ QStringList exportHtml(const PreparedReport& r, const QString& path);
 // Chooses the export by the file's suffix (pdf, xlsx, html/htm, png, jpg, jpeg, bmp); raises the
 // conversion error for another suffix.
 QStringList exportByName(const PreparedReport& r, const QString& path);
-
-// Prints every page (fromPage..toPage when the printer has a range) at the printer's resolution.
-void printReport(const PreparedReport& r, QPrinter& printer);
 
 // The name of page n's file: page 1 keeps the name, page n gets "_n" before the suffix.
 QString pageFileName(const QString& path, int page);

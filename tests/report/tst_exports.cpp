@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -265,23 +264,6 @@ private slots:
             QVERIFY(e.message().contains(QStringLiteral("a.pdf")));
         }
         QVERIFY_THROWS_EXCEPTION(gz::Error, exportXlsx(r, dir_.filePath(QStringLiteral("no/such/a.xlsx"))));
-    }
-
-    void printerGetsEveryPageOfTheRange() {
-        const PreparedReport r = payroll(70);
-        QVERIFY(r.pages.size() >= 3);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
-        printer.setOutputFileName(path);
-        printer.setFromTo(2, 3);
-        printReport(r, printer);
-        const QString info = run(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
-        const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).remove(u' ');
-        QVERIFY2(text.contains(QStringLiteral("第2页")) && text.contains(QStringLiteral("第3页")) &&
-                     !text.contains(QStringLiteral("第1页")),
-                 qPrintable(text.left(300)));
     }
 
     void preparedReportSurvivesSaveAndLoad() {

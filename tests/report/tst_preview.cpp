@@ -4,45 +4,33 @@
 #include "common/TempHome.h"
 #include "report/Engine.h"
 #include "report/Factory.h"
-#include "ui/common/Prompter.h"
+#include "ui/common/ScriptedPrompter.h"
 #include "ui/reports/PreviewWindow.h"
+#include "ui/reports/Printer.h"
+#include "ui/reports/Printing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
-#include <deque>
 
 using namespace gz;
 using namespace gz::report;
 
 namespace {
 
-class ScriptedPrompter : public ui::Prompter {
-public:
-    QStringList shown;
-    std::deque<bool> answers;
-    QString fileAnswer;
-    void message(QWidget*, const QString& text, Icon, const QString&) override { shown << text; }
-    bool okCancel(QWidget*, const QString& text, const QString& caption) override {
-        shown << caption + QLatin1Char(':') + text;
-        const bool a = answers.empty() ? false : answers.front();
-        if (!answers.empty()) answers.pop_front();
-        return a;
-    }
-    bool yesNo(QWidget* w, const QString& t, const QString& c) override { return okCancel(w, t, c); }
-    int yesNoCancel(QWidget*, const QString&, const QString&) override { return -1; }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString maskedInput(QWidget*, const QString&, const QString&) override { return {}; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return fileAnswer; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return fileAnswer; }
-    QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QDate> pickDate(QWidget*, const QDate&) override { return {}; }
-};
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
-std::shared_ptr<PreparedReport> payroll(int rows) {
+std::shared_ptr<PreparedReport> payrollSheet(int rows) {
     Channels ch;
     test::bindFor(ch, QStringLiteral("gzb.rmf"), rows);
     return std::make_shared<PreparedReport>(
@@ -53,7 +41,7 @@ std::shared_ptr<PreparedReport> payroll(int rows) {
 
 class TstPreview : public QObject {
     Q_OBJECT
-    ScriptedPrompter prompter_;
+    ui::ScriptedPrompter prompter_;
     QTemporaryDir dir_;
 
 private slots:
@@ -64,12 +52,12 @@ private slots:
     }
     void cleanupTestCase() { ui::setPrompter(nullptr); }
     void init() {
-        prompter_.shown.clear();
-        prompter_.answers.clear();
+        prompter_.clear();
+        QCOMPARE(prompter_.pendingAnswers(), 0);
     }
 
     void navigatesAllPagesWithKeys() {
-        ui::PreviewWindow w(payroll(70));
+        ui::PreviewWindow w(payrollSheet(70));
         w.show();
         QVERIFY(w.pageCount() >= 3);
         QCOMPARE(w.currentPage(), 0);
@@ -86,7 +74,7 @@ private slots:
     }
 
     void zoomModes() {
-        ui::PreviewWindow w(payroll(5));
+        ui::PreviewWindow w(payrollSheet(5));
         w.resize(900, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -99,12 +87,12 @@ private slots:
         w.setZoomMode(QStringLiteral("100"));
         QCOMPARE(twice, 2 * w.zoom());
         // The zoom is remembered for the next preview.
-        ui::PreviewWindow again(payroll(5));
+        ui::PreviewWindow again(payrollSheet(5));
         QCOMPARE(again.zoomMode(), QStringLiteral("100"));
     }
 
     void searchFindsTextOnLaterPagesAndWraps() {
-        ui::PreviewWindow w(payroll(70));
+        ui::PreviewWindow w(payrollSheet(70));
         QVERIFY(w.find(QStringLiteral("0066")));
         QVERIFY(w.currentPage() > 0);
         QCOMPARE(w.foundText(), QStringLiteral("0066"));
@@ -114,28 +102,56 @@ private slots:
     }
 
     void exportsThroughThePrompter() {
-        ui::PreviewWindow w(payroll(10));
-        prompter_.fileAnswer = dir_.filePath(QStringLiteral("x.pdf"));
+        ui::PreviewWindow w(payrollSheet(10));
+        const QString written = dir_.filePath(QStringLiteral("x.pdf"));
+        prompter_.answer(written);
         w.exportAsked();
-        QVERIFY(QFileInfo(prompter_.fileAnswer).size() > 1000);
-        QVERIFY(prompter_.shown.last().contains(QStringLiteral("x.pdf")));
+        QVERIFY(QFileInfo(written).size() > 1000);
+        QCOMPARE(prompter_.shown().first().kind, QStringLiteral("saveFile"));
+        QVERIFY(prompter_.texts().last().contains(QStringLiteral("x.pdf")));
+        QCOMPARE(prompter_.shown().last().icon, ui::Prompter::Icon::Information);
         // A failing export says why and names the file.
-        prompter_.fileAnswer = dir_.filePath(QStringLiteral("nofolder/x.pdf"));
+        const QString failing = dir_.filePath(QStringLiteral("nofolder/x.pdf"));
+        prompter_.answer(failing);
         w.exportAsked();
-        QVERIFY(prompter_.shown.last().contains(QStringLiteral("x.pdf")));
-        QVERIFY(!QFile::exists(prompter_.fileAnswer));
+        QVERIFY(prompter_.texts().last().contains(QStringLiteral("x.pdf")));
+        QCOMPARE(prompter_.shown().last().icon, ui::Prompter::Icon::Error);
+        QVERIFY(!QFile::exists(failing));
+        // A cancelled file dialog writes nothing and says nothing.
+        prompter_.clear();
+        prompter_.answer(QStringLiteral("<cancel>"));
+        w.exportAsked();
+        QCOMPARE(prompter_.shown().size(), 1);
+        QCOMPARE(prompter_.shown().first().kind, QStringLiteral("saveFile"));
     }
 
     void saveAndLoadPreparedReport() {
-        ui::PreviewWindow w(payroll(70));
+        ui::PreviewWindow w(payrollSheet(70));
         const int pages = w.pageCount();
         const QString path = dir_.filePath(QStringLiteral("saved.rmp"));
         QVERIFY(w.savePrepared(path));
-        ui::PreviewWindow other(payroll(2));
+        ui::PreviewWindow other(payrollSheet(2));
         QVERIFY(other.loadPrepared(path));
         QCOMPARE(other.pageCount(), pages);
         QVERIFY(!other.loadPrepared(dir_.filePath(QStringLiteral("missing.rmp"))));
         QCOMPARE(other.pageCount(), pages); // a failed load keeps what was shown
+    }
+
+    void printerGetsEveryPageOfTheRange() {
+        const PreparedReport r = *payrollSheet(70);
+        QVERIFY(r.pages.size() >= 3);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(path);
+        printer.setFromTo(2, 3);
+        ui::printReport(r, printer);
+        const QString info = run(QStringLiteral("pdfinfo"), {path});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
+        const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).remove(u' ');
+        QVERIFY2(text.contains(QStringLiteral("第2页")) && text.contains(QStringLiteral("第3页")) &&
+                     !text.contains(QStringLiteral("第1页")),
+                 qPrintable(text.left(300)));
     }
 
     void restoreAsksFirst() {
@@ -153,24 +169,28 @@ private slots:
             return f.readAll();
         };
         writeDesigned();
-        prompter_.answers = {false};
+        prompter_.answer(QStringLiteral("cancel"));
         QVERIFY(!ui::restoreTemplateAsking(nullptr, home.folder(), QStringLiteral("gzb.rmf")));
-        QCOMPARE(prompter_.shown, QStringList{QStringLiteral("提示！:是否恢复默认报表?")});
+        QCOMPARE(prompter_.shown().size(), 1);
+        QCOMPARE(prompter_.shown().first().kind, QStringLiteral("okCancel"));
+        QCOMPARE(prompter_.shown().first().caption, QStringLiteral("提示！"));
+        QCOMPARE(prompter_.shown().first().text, QStringLiteral("是否恢复默认报表?"));
         QCOMPARE(current(), QByteArray("<report title=\"designed\"/>"));
 
-        prompter_.shown.clear();
-        prompter_.answers = {true};
+        prompter_.clear();
+        prompter_.answer(QStringLiteral("ok"));
         QVERIFY(ui::restoreTemplateAsking(nullptr, home.folder(), QStringLiteral("gzb.rmf")));
-        QCOMPARE(prompter_.shown, QStringList({QStringLiteral("提示！:是否恢复默认报表?"),
-                                               QStringLiteral("默认报表恢复完毕！ ")}));
+        QCOMPARE(prompter_.texts(),
+                 QStringList({QStringLiteral("是否恢复默认报表?"), QStringLiteral("默认报表恢复完毕！ ")}));
         QCOMPARE(current(), factoryTemplate(QStringLiteral("gzb.rmf")));
 
         writeDesigned();
         QFile::remove(QDir(home.folder().factoryReportDir()).filePath(QStringLiteral("gzb.rmf")));
-        prompter_.shown.clear();
-        prompter_.answers = {true};
+        prompter_.clear();
+        prompter_.answer(QStringLiteral("ok"));
         QVERIFY(!ui::restoreTemplateAsking(nullptr, home.folder(), QStringLiteral("gzb.rmf")));
-        QCOMPARE(prompter_.shown.last(), QStringLiteral("请检查本系统的默认报表是否存在！ "));
+        QCOMPARE(prompter_.texts().last(), QStringLiteral("请检查本系统的默认报表是否存在！ "));
+        QCOMPARE(prompter_.shown().last().icon, ui::Prompter::Icon::Warning);
         QCOMPARE(current(), QByteArray("<report title=\"designed\"/>"));
     }
 };

@@ -102,7 +102,7 @@ DocumentKind pieceKind() {
     k.priceFromProduct = true;
     k.priceFromEmployee = false;
     k.newLineSpellTime = 0;
-    k.hasPrintTemplate = true;
+    k.printTemplate = QStringLiteral("jjgzdetail.rmf");
     k.priceLabel = QStringLiteral("加工价");
     k.quantityLabel = QStringLiteral("加工量");
     k.entryColumns = pieceEntry();
@@ -130,7 +130,7 @@ DocumentKind pointsKind() {
     k.keepsQuantityTotal = false;
     k.padsDedicatedEmployee = false;
     k.priceFromProduct = false;
-    k.hasPrintTemplate = false;
+    k.printTemplate.clear();
     k.priceLabel = QStringLiteral("工分价");
     k.quantityLabel = QStringLiteral("分数");
     k.entryColumns = pointsEntry();

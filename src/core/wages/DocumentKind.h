@@ -45,7 +45,7 @@ struct DocumentKind {
     bool priceFromProduct;      // choosing a processed item sets dj from its jgj
     bool priceFromEmployee;     // choosing an employee sets dj from the employee's dj
     double newLineSpellTime;    // 每班时间 of a line made by the entry window (0: not set)
-    bool hasPrintTemplate;      // 打印 previews jjgzdetail.rmf
+    QString printTemplate;      // the template 打印 previews; empty: 打印 does nothing
 
     QString priceLabel; // the line editor's labels of dj and sl
     QString quantityLabel;

@@ -1,10 +1,10 @@
 #include "ui/reports/PreviewWindow.h"
 
 #include "core/data/Errors.h"
-#include "core/session/ProgramFolder.h"
-#include "report/Factory.h"
 #include "report/Output.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/Windows.h"
+#include "ui/reports/Printer.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -92,74 +92,111 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const report::PreparedReport> prepa
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(1000, 720);
 
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [&](const QString& text, const QString& tip, auto slot, const QKeySequence& key = {}) {
-        QAction* a = bar->addAction(text, this, slot);
-        a->setToolTip(tip);
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
-    zoomBox_ = new QComboBox(bar);
-    zoomBox_->addItem(QStringLiteral("整页"), QStringLiteral("fitPage"));
-    zoomBox_->addItem(QStringLiteral("页宽"), QStringLiteral("fitWidth"));
-    for (int pct : {50, 75, 100, 150, 200})
-        zoomBox_->addItem(QStringLiteral("%1%").arg(pct), QString::number(pct));
-    zoomBox_->setToolTip(QStringLiteral("缩放"));
-    bar->addWidget(zoomBox_);
-    bar->addSeparator();
-    button(QStringLiteral("第一页"), QStringLiteral("第一页 (Home)"), &PreviewWindow::firstPage,
-           QKeySequence(Qt::CTRL | Qt::Key_Home));
-    button(QStringLiteral("上一页"), QStringLiteral("上一页 (PgUp)"), &PreviewWindow::previousPage);
-    pageBox_ = new QSpinBox(bar);
-    pageBox_->setRange(1, std::max(1, pageCount()));
-    pageBox_->setToolTip(QStringLiteral("页码"));
-    bar->addWidget(pageBox_);
-    pagesLabel_ = new QLabel(bar);
-    bar->addWidget(pagesLabel_);
-    button(QStringLiteral("下一页"), QStringLiteral("下一页 (PgDn)"), &PreviewWindow::nextPage);
-    button(QStringLiteral("最后页"), QStringLiteral("最后页 (End)"), &PreviewWindow::lastPage,
-           QKeySequence(Qt::CTRL | Qt::Key_End));
-    bar->addSeparator();
-    findBox_ = new QLineEdit(bar);
-    findBox_->setPlaceholderText(QStringLiteral("查找内容"));
-    findBox_->setMaximumWidth(160);
-    bar->addWidget(findBox_);
-    button(QStringLiteral("查找"), QStringLiteral("在各页文字中查找 (F3)"), &PreviewWindow::findNext,
-           QKeySequence(Qt::Key_F3));
-    bar->addSeparator();
-    button(QStringLiteral("打印"), QStringLiteral("打印 (Ctrl+P)"), &PreviewWindow::print,
-           QKeySequence::Print);
-    button(QStringLiteral("页面设置"), QStringLiteral("页面设置"), &PreviewWindow::pageSetup);
-    bar->addSeparator();
-    button(QStringLiteral("打开"), QStringLiteral("打开保存的报表"), &PreviewWindow::openAsked,
-           QKeySequence::Open);
-    button(QStringLiteral("保存"), QStringLiteral("保存报表"), &PreviewWindow::saveAsked, QKeySequence::Save);
-    button(QStringLiteral("导出"), QStringLiteral("导出为 PDF、Excel、网页或图片"),
-           &PreviewWindow::exportAsked);
-    bar->addSeparator();
-    button(QStringLiteral("关闭"), QStringLiteral("关闭预览 (Esc)"), &QDialog::reject);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: #808080; border: none; }"));
-    scroll_->viewport()->setStyleSheet(QStringLiteral("background: #808080;"));
-    // The fit zooms follow the visible area, which is known only once it is laid out.
-    scroll_->viewport()->installEventFilter(this);
-    view_ = new PageView(scroll_);
-    scroll_->setWidget(view_);
-
+    QToolBar* bar = buildToolBar();
+    buildPageArea();
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(bar);
     lay->addWidget(scroll_, 1);
 
-    const QString remembered =
-        settings().value(QStringLiteral("zoom"), QStringLiteral("fitWidth")).toString();
-    zoomMode_ = remembered;
+    restoreZoom();
+    connectControls();
+    showPage();
+}
+
+// Zoom, page navigation, search, printing, the prepared report's files and closing, left to right.
+QToolBar* PreviewWindow::buildToolBar() {
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addZoomBox(bar);
+    bar->addSeparator();
+    addNavigation(bar);
+    bar->addSeparator();
+    findBox_ = new QLineEdit(bar);
+    findBox_->setPlaceholderText(QStringLiteral("查找内容"));
+    findBox_->setAccessibleName(QStringLiteral("查找内容"));
+    findBox_->setMaximumWidth(160);
+    bar->addWidget(findBox_);
+    addButton(bar, QStringLiteral("查找"), QStringLiteral("在各页文字中查找 (F3)"), &PreviewWindow::findNext,
+              QKeySequence(Qt::Key_F3));
+    bar->addSeparator();
+    addButton(bar, QStringLiteral("打印"), QStringLiteral("打印 (Ctrl+P)"), &PreviewWindow::print,
+              QKeySequence::Print);
+    addButton(bar, QStringLiteral("页面设置"), QStringLiteral("页面设置"), &PreviewWindow::pageSetup);
+    bar->addSeparator();
+    addButton(bar, QStringLiteral("打开"), QStringLiteral("打开保存的报表"), &PreviewWindow::openAsked,
+              QKeySequence::Open);
+    addButton(bar, QStringLiteral("保存"), QStringLiteral("保存报表"), &PreviewWindow::saveAsked,
+              QKeySequence::Save);
+    addButton(bar, QStringLiteral("导出"), QStringLiteral("导出为 PDF、Excel、网页或图片"),
+              &PreviewWindow::exportAsked);
+    bar->addSeparator();
+    addButton(bar, QStringLiteral("关闭"), QStringLiteral("关闭预览 (Esc)"), &QDialog::reject);
+    return bar;
+}
+
+template <class Slot>
+void PreviewWindow::addButton(QToolBar* bar, const QString& text, const QString& tip, Slot slot,
+                              const QKeySequence& key) {
+    QAction* a = bar->addAction(text, this, slot);
+    a->setToolTip(tip);
+    if (!key.isEmpty()) a->setShortcut(key);
+}
+
+void PreviewWindow::addZoomBox(QToolBar* bar) {
+    zoomBox_ = new QComboBox(bar);
+    zoomBox_->addItem(QStringLiteral("整页"), QStringLiteral("fitPage"));
+    zoomBox_->addItem(QStringLiteral("页宽"), QStringLiteral("fitWidth"));
+    for (int pct : {50, 75, 100, 150, 200})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(pct), QString::number(pct));
+    zoomBox_->setToolTip(QStringLiteral("缩放"));
+    zoomBox_->setAccessibleName(QStringLiteral("缩放"));
+    bar->addWidget(zoomBox_);
+}
+
+void PreviewWindow::addNavigation(QToolBar* bar) {
+    addButton(bar, QStringLiteral("第一页"), QStringLiteral("第一页 (Home)"), &PreviewWindow::firstPage,
+              QKeySequence(Qt::CTRL | Qt::Key_Home));
+    addButton(bar, QStringLiteral("上一页"), QStringLiteral("上一页 (PgUp)"), &PreviewWindow::previousPage);
+    pageBox_ = new QSpinBox(bar);
+    pageBox_->setRange(1, std::max(1, pageCount()));
+    pageBox_->setToolTip(QStringLiteral("页码"));
+    pageBox_->setAccessibleName(QStringLiteral("页码"));
+    bar->addWidget(pageBox_);
+    pagesLabel_ = new QLabel(bar);
+    bar->addWidget(pagesLabel_);
+    addButton(bar, QStringLiteral("下一页"), QStringLiteral("下一页 (PgDn)"), &PreviewWindow::nextPage);
+    addButton(bar, QStringLiteral("最后页"), QStringLiteral("最后页 (End)"), &PreviewWindow::lastPage,
+              QKeySequence(Qt::CTRL | Qt::Key_End));
+}
+
+// The paper lies on a grey desk; the colour comes from the palette (style sheets are slow to build).
+void PreviewWindow::buildPageArea() {
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    QPalette desk = scroll_->palette();
+    desk.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    scroll_->setPalette(desk);
+    scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setPalette(desk);
+    scroll_->viewport()->setAutoFillBackground(true);
+    // The fit zooms follow the visible area, which is known only once it is laid out.
+    scroll_->viewport()->installEventFilter(this);
+    view_ = new PageView(scroll_);
+    view_->setAccessibleName(QStringLiteral("报表页面"));
+    scroll_->setWidget(view_);
+}
+
+// The zoom of the last preview is taken up again.
+void PreviewWindow::restoreZoom() {
+    zoomMode_ = settings().value(QStringLiteral("zoom"), QStringLiteral("fitWidth")).toString();
     const int zi = zoomBox_->findData(zoomMode_);
     zoomBox_->setCurrentIndex(zi >= 0 ? zi : 1);
+}
+
+void PreviewWindow::connectControls() {
     connect(zoomBox_, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoomMode(zoomBox_->itemData(i).toString()); });
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
@@ -167,7 +204,6 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const report::PreparedReport> prepa
     });
     connect(findBox_, &QLineEdit::returnPressed, this, &PreviewWindow::findNext);
     connect(findBox_, &QLineEdit::textChanged, this, [this] { hitPage_ = hitItem_ = -1; });
-    showPage();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -295,7 +331,7 @@ void PreviewWindow::print() {
     dlg.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dlg.exec() != QDialog::Accepted) return;
     try {
-        report::printReport(*prepared_, pr);
+        printReport(*prepared_, pr);
         QSettings s = settings();
         s.setValue(QStringLiteral("printer"), pr.printerName());
         s.setValue(QStringLiteral("copies"), pr.copyCount());
@@ -426,21 +462,14 @@ PreviewWindow* showPreview(QWidget* parent, std::shared_ptr<const report::Prepar
                            PreviewMode mode) {
     auto* w = new PreviewWindow(std::move(prepared), parent);
     if (mode == PreviewMode::Modal) {
-        w->exec();
-        delete w;
+        // Through execModal, so that tests can drive the preview.
+        const std::unique_ptr<PreviewWindow> owned(w);
+        execModal(w);
         return nullptr;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     return w;
-}
-
-bool restoreTemplateAsking(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
-    if (!prompter().okCancel(parent, report::msg::restoreQuestion(), QStringLiteral("提示！"))) return false;
-    const QString outcome = report::restoreFactoryTemplate(folder, fileName);
-    const bool ok = report::restoreSucceeded(outcome);
-    prompter().message(parent, outcome, ok ? Prompter::Icon::Information : Prompter::Icon::Warning);
-    return ok;
 }
 
 } // namespace gz::ui

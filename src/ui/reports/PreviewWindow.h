@@ -4,11 +4,12 @@
 // report, export to every format, and closing. The printer and the page set-up are remembered
 // between runs.
 //
-// Windows call showPreview(parent, prepared) after preparing a report.
+// Windows print through ui/reports/Printing.h, which prepares the report and shows it here.
 
 #include "report/Prepared.h"
 
 #include <QDialog>
+#include <QKeySequence>
 #include <memory>
 
 class QComboBox;
@@ -17,10 +18,7 @@ class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
-
-namespace gz {
-class ProgramFolder;
-}
+class QToolBar;
 
 namespace gz::ui {
 
@@ -71,6 +69,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QToolBar* buildToolBar();
+    void addZoomBox(QToolBar* bar);
+    void addNavigation(QToolBar* bar);
+    template <class Slot>
+    void addButton(QToolBar* bar, const QString& text, const QString& tip, Slot slot,
+                   const QKeySequence& key = {});
+    void buildPageArea();
+    void restoreZoom();
+    void connectControls();
     void showPage();
     void updateNavigation();
     QPrinter& printer();
@@ -89,13 +96,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
-// Shows the preview of a prepared report. Modal: returns when it is closed.
+// Shows the preview of a prepared report. Modal (run through execModal): returns when it is closed.
 PreviewWindow* showPreview(QWidget* parent, std::shared_ptr<const report::PreparedReport> prepared,
                            PreviewMode mode = PreviewMode::Modal);
-
-// The restore command of the payroll and summary windows: asks "是否恢复默认报表?" (OK/Cancel) and,
-// on OK, copies the factory copy over the working template and shows the outcome. Returns true
-// when the template was restored.
-bool restoreTemplateAsking(QWidget* parent, const ProgramFolder& folder, const QString& fileName);
 
 } // namespace gz::ui

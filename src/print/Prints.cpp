@@ -1,0 +1,203 @@
+#include "print/Prints.h"
+
+#include "core/data/Database.h"
+#include "core/data/Dataset.h"
+#include "core/session/ProgramFolder.h"
+#include "core/wages/DocumentKind.h"
+#include "report/Channels.h"
+#include "report/Engine.h"
+#include "report/Factory.h"
+#include "report/Output.h"
+
+#include <QFileInfo>
+
+namespace gz::print {
+
+namespace {
+
+constexpr int kList = 1, kTotals = 2, kCompany = 3, kOptions = 4, kPeriod = 5;
+
+// Channels own their data: a binding outlives the window that printed (the next command may
+// leave it in place), so every source holds its dataset.
+std::shared_ptr<report::DataSource> source(std::shared_ptr<const Dataset> ds) {
+    return std::make_shared<report::DatasetSource>(std::move(ds));
+}
+
+std::shared_ptr<report::DataSource> query(Database& db, const QString& sql, const Params& params = {}) {
+    auto ds = std::make_shared<Dataset>();
+    ds->open(db, sql, params);
+    return source(std::move(ds));
+}
+
+PrintJob job(const ProgramFolder& folder, const QString& name, bool opensOptions) {
+    return {name, report::templatePath(folder, name), opensOptions};
+}
+
+// The company row is open for the whole run; it is read afresh, so a print shows what the
+// options window saved last.
+void bindCompany(Database& db, report::Channels& ch) {
+    ch.bind(kCompany, query(db, QStringLiteral("SELECT * FROM company")));
+}
+
+void bindOptions(Database& db, report::Channels& ch) {
+    ch.bind(kOptions, query(db, QStringLiteral("SELECT * FROM config")));
+}
+
+// The remembered period is the first dateconfig row: the dataset's current row after opening.
+void bindPeriod(Database& db, report::Channels& ch) {
+    ch.bind(kPeriod, query(db, QStringLiteral("SELECT * FROM dateconfig ORDER BY id")));
+}
+
+// Prints from outside the payroll and summary windows find the period closed.
+void closePeriod(report::Channels& ch) {
+    ch.unbind(report::Channels::name(kPeriod));
+}
+
+std::shared_ptr<const Dataset> payrollList(Database& db, const payroll::Filter& f,
+                                           std::shared_ptr<const Dataset> shown) {
+    if (shown) return shown;
+    auto rows = std::make_shared<Dataset>();
+    payroll::openList(db, f, *rows);
+    return rows;
+}
+
+payroll::SummaryKind summaryKind(const DocumentKind& kind) {
+    return *payroll::summaryKindFromCode(kind.code);
+}
+
+} // namespace
+
+report::PreparedReport prepare(const PrintJob& job) {
+    report::Channels& ch = report::channels();
+    struct CloseOptions {
+        report::Channels& ch;
+        bool close;
+        ~CloseOptions() {
+            if (close) ch.unbind(report::Channels::name(kOptions));
+        }
+    } closing{ch, job.opensOptions};
+    return report::prepareFile(job.templatePath, ch);
+}
+
+QStringList writeReport(const report::PreparedReport& r, const QString& path) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("rmp"), Qt::CaseInsensitive) == 0) {
+        r.save(path);
+        return {path};
+    }
+    return report::exportByName(r, path);
+}
+
+PrintJob employeeList(Database& db, const ProgramFolder& folder, std::shared_ptr<const Dataset> shown) {
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(std::move(shown)));
+    bindCompany(db, ch);
+    closePeriod(ch);
+    return job(folder, QStringLiteral("employee.rmf"), false);
+}
+
+PrintJob employeeList(Database& db, const ProgramFolder& folder, const EmployeeFilter& filter) {
+    QString sql = QStringLiteral("SELECT * FROM employee");
+    Params params;
+    QStringList where;
+    if (!filter.department.trimmed().isEmpty()) {
+        params.push_back(filter.department.trimmed());
+        where << QStringLiteral("szbm = :p%1").arg(params.size());
+    }
+    if (!filter.find.trimmed().isEmpty()) {
+        params.push_back(QLatin1Char('%') + filter.find.trimmed() + QLatin1Char('%'));
+        where << QStringLiteral("(id LIKE :p%1 OR name LIKE :p%1)").arg(params.size());
+    }
+    if (filter.currentOnly) where << QStringLiteral("lcbj = 0");
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // Ordered by number so the printout is stable.
+    sql += QStringLiteral(" ORDER BY id");
+    auto list = std::make_shared<Dataset>();
+    list->open(db, sql, params);
+    return employeeList(db, folder, std::move(list));
+}
+
+Outcome<PrintJob> document(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
+                           const QString& documentNumber) {
+    if (kind.printTemplate.isEmpty()) return stopSilently();
+    const QString no = documentNumber.trimmed();
+    auto header = std::make_shared<Dataset>();
+    header->open(db, QStringLiteral("SELECT * FROM %1 WHERE intno = :p1").arg(kind.headerTable), {no});
+    if (header->rowCount() == 0) return stopSilently();
+    report::Channels& ch = report::channels();
+    ch.bind(kList,
+            query(db,
+                  QStringLiteral("SELECT * FROM %1 WHERE mainintno = :p1 ORDER BY intno").arg(kind.lineTable),
+                  {no}));
+    ch.bind(kTotals, source(std::move(header)));
+    bindCompany(db, ch);
+    bindOptions(db, ch);
+    closePeriod(ch);
+    return job(folder, kind.printTemplate, true);
+}
+
+QString templateName(PayrollSheet sheet) {
+    switch (sheet) {
+    case PayrollSheet::Total:
+        return QStringLiteral("gzb.rmf");
+    case PayrollSheet::Time:
+        return QStringLiteral("gzbs.rmf");
+    case PayrollSheet::Points:
+        return QStringLiteral("gzbf.rmf");
+    case PayrollSheet::Slips:
+        return QStringLiteral("gzbt.rmf");
+    }
+    return {};
+}
+
+PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sheet,
+                      const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(payrollList(db, lastRefresh, std::move(shown))));
+    ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM gzbtotal")));
+    bindCompany(db, ch);
+    bindOptions(db, ch);
+    bindPeriod(db, ch);
+    return job(folder, templateName(sheet), true);
+}
+
+QString summaryTemplateName(const DocumentKind& kind) {
+    return payroll::summaryTemplate(summaryKind(kind));
+}
+
+PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
+                 const payroll::SummaryFilter& filter, std::shared_ptr<Dataset> list) {
+    if (!list) list = std::make_shared<Dataset>();
+    payroll::refreshSummary(db, summaryKind(kind), filter, list.get());
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(std::move(list)));
+    ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM totallist")));
+    bindCompany(db, ch);
+    bindOptions(db, ch);
+    bindPeriod(db, ch);
+    return job(folder, summaryTemplateName(kind), true);
+}
+
+PrintJob payrollDesign(Database& db, const ProgramFolder& folder, PayrollSheet sheet,
+                       const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(payrollList(db, lastRefresh, std::move(shown))));
+    bindCompany(db, ch);
+    bindPeriod(db, ch);
+    return job(folder, templateName(sheet), false);
+}
+
+PrintJob summaryDesign(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
+                       const payroll::SummaryFilter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    if (!shown) {
+        auto lines = std::make_shared<Dataset>();
+        payroll::openSummaryList(db, summaryKind(kind), lastRefresh, *lines);
+        shown = std::move(lines);
+    }
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(std::move(shown)));
+    bindCompany(db, ch);
+    bindPeriod(db, ch);
+    return job(folder, summaryTemplateName(kind), false);
+}
+
+} // namespace gz::print

@@ -1,0 +1,65 @@
+#include "ui/reports/Printing.h"
+
+#include "core/data/Errors.h"
+#include "report/Channels.h"
+#include "report/Factory.h"
+#include "ui/common/Prompter.h"
+#include "ui/reports/PreviewWindow.h"
+
+namespace gz::ui {
+
+namespace {
+
+Designer& designer() {
+    static Designer d;
+    return d;
+}
+
+} // namespace
+
+void previewJob(QWidget* parent, const print::PrintJob& job) {
+    auto prepared = std::make_shared<const report::PreparedReport>(print::prepare(job));
+    showPreview(parent, std::move(prepared), PreviewMode::Modal);
+}
+
+void previewJob(QWidget* parent, const Outcome<print::PrintJob>& job) {
+    if (job) {
+        previewJob(parent, job.value());
+        return;
+    }
+    if (!job.isSilent()) prompter().message(parent, job.message(), Prompter::Icon::Warning);
+}
+
+void designJob(QWidget* parent, const print::PrintJob& job) {
+    if (designer()) {
+        designer()(parent, job.templatePath, report::channels());
+        return;
+    }
+    previewJob(parent, job);
+}
+
+void setDesigner(Designer d) {
+    designer() = std::move(d);
+}
+
+bool restoreTemplateAsking(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
+    if (!prompter().okCancel(parent, report::msg::restoreQuestion(), QStringLiteral("提示！"))) return false;
+    const QString outcome = report::restoreFactoryTemplate(folder, fileName);
+    const bool ok = report::restoreSucceeded(outcome);
+    prompter().message(parent, outcome, ok ? Prompter::Icon::Information : Prompter::Icon::Warning);
+    return ok;
+}
+
+int previewFile(const QString& path) {
+    std::shared_ptr<const report::PreparedReport> prepared;
+    try {
+        prepared = std::make_shared<const report::PreparedReport>(report::PreparedReport::load(path));
+    } catch (const Error& e) {
+        prompter().message(nullptr, e.message(), Prompter::Icon::Error);
+        return 1;
+    }
+    showPreview(nullptr, std::move(prepared), PreviewMode::Modal);
+    return 0;
+}
+
+} // namespace gz::ui
