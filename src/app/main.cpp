@@ -2,12 +2,15 @@
 //
 //   pkvgzgl [--home DIR] [--today yyyy-MM-dd]
 //   pkvgzgl [--home DIR] --design FILE
+//   pkvgzgl --preview FILE.rmp
 //
 // --home names the program folder (default: gz::ProgramFolder::defaultRoot()); --today sets the
 // date the program works with (for tests and demonstrations). --exit-at-login prints
 // "login-shown" when the login window appears and ends there (start-up measurements).
 // --design opens the report designer on a template file instead of the program (a bare file
 // name that is not in the current folder means the one in report/).
+// --preview shows a prepared report (as `gzgl print --out FILE.rmp` writes it) and ends when it
+// is closed, without the data file or a login.
 
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
@@ -22,6 +25,7 @@
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/common/Windows.h"
 #include "ui/designer/DesignerWindow.h"
+#include "ui/reports/Printing.h"
 
 #include <QCommandLineParser>
 #include <QDialog>
@@ -50,7 +54,9 @@ int main(int argc, char** argv) {
     exitAtLogin.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption design(QStringLiteral("design"), QStringLiteral("design a report template"),
                               QStringLiteral("FILE"));
-    args.addOptions({home, today, exitAtLogin, design});
+    QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show a prepared report"),
+                               QStringLiteral("FILE"));
+    args.addOptions({home, today, exitAtLogin, design, preview});
     args.addHelpOption();
     args.process(app);
 
@@ -62,6 +68,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     gz::ui::installScriptedPrompterFromEnvironment();
+    if (args.isSet(preview)) return gz::ui::previewFile(args.value(preview));
 
     QDate day = QDate::currentDate();
     if (args.isSet(today)) {
