@@ -78,6 +78,46 @@ private slots:
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("works/shdb.mdb"))));
     }
+
+    // gzgl writes a prepared report; pkvgzgl --preview shows it without a data file or a login.
+    void previewsAPreparedReportFromGzgl() {
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString rmp = home.filePath(QStringLiteral("list.rmp"));
+        QProcess gzgl;
+        gzgl.start(QStringLiteral(GZGL_BIN), {QStringLiteral("--home"), data, QStringLiteral("init")});
+        QVERIFY(gzgl.waitForFinished(30000));
+        QCOMPARE(gzgl.exitCode(), 0);
+        gzgl.start(QStringLiteral(GZGL_BIN), {QStringLiteral("--home"), data, QStringLiteral("print"),
+                                              QStringLiteral("employee"), QStringLiteral("--out"), rmp});
+        QVERIFY(gzgl.waitForFinished(30000));
+        QVERIFY2(gzgl.exitCode() == 0, gzgl.readAllStandardError().constData());
+        QVERIFY(QFile::exists(rmp));
+
+        const QString view = home.filePath(QStringLiteral("view"));
+        QProcess p;
+        p.setProcessEnvironment(env(home.filePath(QStringLiteral("a"))));
+        p.start(QStringLiteral(PKVGZGL_BIN),
+                {QStringLiteral("--home"), view, QStringLiteral("--preview"), rmp});
+        QVERIFY(p.waitForStarted());
+        // The preview waits for the clerk; nothing was said and no program folder was made.
+        QVERIFY(!p.waitForFinished(3000));
+        QCOMPARE(shown(home.filePath(QStringLiteral("a"))), QString());
+        QVERIFY(!QFile::exists(view));
+        p.kill();
+        p.waitForFinished(5000);
+
+        // A file that is not a prepared report: the reason, and exit code 1.
+        QProcess bad;
+        bad.setProcessEnvironment(env(home.filePath(QStringLiteral("b"))));
+        bad.start(QStringLiteral(PKVGZGL_BIN), {QStringLiteral("--home"), view, QStringLiteral("--preview"),
+                                                home.filePath(QStringLiteral("none.rmp"))});
+        QVERIFY(bad.waitForFinished(20000));
+        QCOMPARE(bad.exitCode(), 1);
+        QVERIFY2(shown(home.filePath(QStringLiteral("b"))).contains(QStringLiteral("none.rmp")),
+                 qPrintable(shown(home.filePath(QStringLiteral("b")))));
+        QVERIFY(!QFile::exists(view));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

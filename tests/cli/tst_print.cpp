@@ -80,6 +80,7 @@ private slots:
         QTest::newRow("xlsx") << "e.xlsx";
         QTest::newRow("png") << "e.png";
         QTest::newRow("bmp") << "e.bmp";
+        QTest::newRow("prepared report") << "e.rmp";
     }
     void otherFormats() {
         QFETCH(QString, name);
@@ -135,6 +136,9 @@ private slots:
         QTest::newRow("unknown format") << QStringList{QStringLiteral("print"), QStringLiteral("employee"),
                                                        QStringLiteral("--out"), QStringLiteral("x.doc")}
                                         << 2 << ".pdf";
+        QTest::newRow("preview is the desktop program's")
+            << QStringList{QStringLiteral("print"), QStringLiteral("employee"), QStringLiteral("--preview")}
+            << 2 << "pkvgzgl --preview";
         QTest::newRow("template without binding")
             << QStringList{QStringLiteral("print"), QStringLiteral("nosuch.rmf"), QStringLiteral("--out"),
                            QStringLiteral("x.pdf")}

@@ -1,0 +1,170 @@
+// How a window prints: a print job previewed modally over the calling window, refusals through the
+// prompter, the design seam, and a prepared report file shown by itself.
+
+#include "UiFixture.h"
+#include "common/TempHome.h"
+#include "core/data/Errors.h"
+#include "core/wages/DocumentKind.h"
+#include "print/Prints.h"
+#include "report/Channels.h"
+#include "report/Factory.h"
+#include "ui/reports/PreviewWindow.h"
+#include "ui/reports/Printing.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gz;
+
+namespace {
+
+// What the preview showed when it ran.
+struct Shown {
+    QWidget* parent = nullptr;
+    int pages = 0;
+    QString text;
+};
+
+QString pageText(const report::PreparedReport& r) {
+    QString t;
+    for (const report::PreparedPage& p : r.pages)
+        for (const report::PageItem& it : p.items)
+            t += it.text;
+    return t.remove(u' ');
+}
+
+} // namespace
+
+class TstPrinting : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempHome> home_;
+    QList<Shown> previews_;
+    std::unique_ptr<test::UiFixture> ui_;
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        home_ = std::make_unique<test::TempHome>();
+        report::installFactoryTemplates(home_->folder());
+        home_->db().exec(QStringLiteral("UPDATE company SET name = :p1"), {QStringLiteral("星光玩具厂")});
+        home_->db().exec(QStringLiteral("INSERT INTO employee (intno, id, name) VALUES ('000001', '0001', "
+                                        "'张三')"));
+    }
+    void init() {
+        previews_.clear();
+        ui_ = std::make_unique<test::UiFixture>([this](QDialog* d) {
+            if (auto* w = qobject_cast<ui::PreviewWindow*>(d))
+                previews_ << Shown{w->parentWidget(), w->pageCount(), pageText(w->report())};
+            d->reject();
+            return int(QDialog::Rejected);
+        });
+    }
+    void cleanup() {
+        ui_.reset();
+        ui::setDesigner({});
+    }
+
+    void previewsTheJobOverTheCallingWindow() {
+        QWidget window;
+        ui::previewJob(&window, print::employeeList(home_->db(), home_->folder(), print::EmployeeFilter{}));
+        QCOMPARE(ui_->dialogs, QStringList{QStringLiteral("gz::ui::PreviewWindow")});
+        QCOMPARE(previews_.size(), 1);
+        QCOMPARE(previews_[0].parent, &window);
+        QVERIFY(previews_[0].pages >= 1);
+        QVERIFY2(previews_[0].text.contains(QStringLiteral("张三")) &&
+                     previews_[0].text.contains(QStringLiteral("星光玩具厂")),
+                 qPrintable(previews_[0].text));
+    }
+
+    // A refused command shows its message and no preview; a silent one shows nothing at all.
+    void refusalsGoThroughThePrompter() {
+        QWidget window;
+        ui::previewJob(&window, Outcome<print::PrintJob>(refuse(QStringLiteral("没有可打印的内容"))));
+        QCOMPARE(ui_->prompter.texts(), QStringList{QStringLiteral("没有可打印的内容")});
+        ui_->prompter.clear();
+        ui::previewJob(&window, print::document(home_->db(), home_->folder(), documentKind(KindId::Points),
+                                                QStringLiteral("2503000001")));
+        QVERIFY(ui_->prompter.shown().isEmpty());
+        QVERIFY(ui_->dialogs.isEmpty());
+    }
+
+    // The engine's errors go on to the error handler; no preview opens.
+    void aMissingTemplateIsAnErrorNamingIt() {
+        QFile::remove(report::templatePath(home_->folder(), QStringLiteral("gzbt.rmf")));
+        payroll::Filter f;
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 3, 31);
+        payroll::refresh(home_->db(), f);
+        QWidget window;
+        const bool ran = ui::guarded(&window, [&] {
+            ui::previewJob(&window,
+                           print::payrollSheet(home_->db(), home_->folder(), print::PayrollSheet::Slips, f));
+        });
+        QVERIFY(!ran);
+        QCOMPARE(ui_->errors.size(), 1);
+        QVERIFY2(ui_->errors[0].message.contains(QStringLiteral("gzbt.rmf")),
+                 qPrintable(ui_->errors[0].message));
+        QVERIFY(ui_->dialogs.isEmpty());
+        QVERIFY(!report::channels().source(report::Channels::name(4))); // the options closed again
+    }
+
+    // Until a designer is installed, design shows the template in the preview; an installed one
+    // gets the template's path and the bound channels.
+    void designGoesToTheInstalledDesigner() {
+        payroll::Filter f;
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 3, 31);
+        QWidget window;
+        const print::PrintJob job =
+            print::payrollDesign(home_->db(), home_->folder(), print::PayrollSheet::Total, f);
+        ui::designJob(&window, job);
+        QCOMPARE(previews_.size(), 1);
+        QCOMPARE(previews_[0].parent, &window);
+
+        QString path;
+        QWidget* parent = nullptr;
+        const report::DataSource* list = nullptr;
+        ui::setDesigner([&](QWidget* p, const QString& templatePath, report::Channels& ch) {
+            parent = p;
+            path = templatePath;
+            list = ch.source(report::Channels::name(1));
+        });
+        ui::designJob(&window, job);
+        QCOMPARE(previews_.size(), 1);
+        QCOMPARE(parent, &window);
+        QCOMPARE(path, report::templatePath(home_->folder(), QStringLiteral("gzb.rmf")));
+        QVERIFY(list);
+    }
+
+    // pkvgzgl --preview FILE: the prepared report as written, or the reason it cannot be read.
+    void previewsAPreparedReportFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rmp"));
+        const report::PreparedReport r =
+            print::prepare(print::employeeList(home_->db(), home_->folder(), print::EmployeeFilter{}));
+        print::writeReport(r, path);
+        QCOMPARE(ui::previewFile(path), 0);
+        QCOMPARE(previews_.size(), 1);
+        QCOMPARE(previews_[0].pages, int(r.pages.size()));
+        QCOMPARE(previews_[0].text, pageText(r));
+
+        const QString missing = dir.filePath(QStringLiteral("missing.rmp"));
+        QCOMPARE(ui::previewFile(missing), 1);
+        QCOMPARE(previews_.size(), 1);
+        QCOMPARE(ui_->prompter.shown().size(), 1);
+        QVERIFY(ui_->prompter.texts()[0].contains(QStringLiteral("missing.rmp")));
+        QCOMPARE(ui_->prompter.shown()[0].icon, ui::Prompter::Icon::Error);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The preview remembers its settings; keep the test's away from the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    gz::ui::Application app(argc, argv);
+    TstPrinting t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_printing.moc"
