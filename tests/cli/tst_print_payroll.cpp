@@ -2,6 +2,7 @@
 // totals of a refresh with the given filters, the company and the period on the page.
 
 #include "cli/CliRunner.h"
+#include "common/Process.h"
 #include "common/TempHome.h"
 #include "core/payroll/PayrollFixtures.h"
 
@@ -11,6 +12,7 @@
 
 using namespace gz;
 using gz::test::CliResult;
+using gz::test::run;
 using gz::test::runAdmin;
 using gz::test::runGzgl;
 
@@ -21,14 +23,6 @@ QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
     for (const auto& [k, val] : kv)
         v.insert(QString::fromLatin1(k), val);
     return v;
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The PDF's text without blanks (the templates space some captions out).

@@ -2,6 +2,7 @@
 // the spreadsheet's cells and sums, the HTML pages and their links, pictures per page.
 
 #include "Fixtures.h"
+#include "common/Process.h"
 #include "core/data/Errors.h"
 #include "report/Engine.h"
 #include "report/Factory.h"
@@ -15,20 +16,13 @@
 #include <QtTest>
 
 using namespace gz;
+using gz::test::run;
 using namespace gz::report;
 
 namespace {
 
 // One member of a zip file (xlsx2csv brings python3 along; unzip may not be installed).
 QString unzipMember(const QString& zip, const QString& member);
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString unzipMember(const QString& zip, const QString& member) {
     return run(QStringLiteral("python3"),

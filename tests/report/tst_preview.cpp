@@ -1,6 +1,7 @@
 // The preview window and the restore question, driven with keys and a scripted prompter.
 
 #include "Fixtures.h"
+#include "common/Process.h"
 #include "common/TempHome.h"
 #include "report/Engine.h"
 #include "report/Factory.h"
@@ -18,17 +19,10 @@
 #include <QtTest>
 
 using namespace gz;
+using gz::test::run;
 using namespace gz::report;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 std::shared_ptr<PreparedReport> payrollSheet(int rows) {
     Channels ch;
