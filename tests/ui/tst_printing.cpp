@@ -126,7 +126,7 @@ private slots:
         QString path;
         QWidget* parent = nullptr;
         const report::DataSource* list = nullptr;
-        ui::setDesigner([&](QWidget* p, const QString& templatePath, report::Channels& ch) {
+        ui::setDesigner([&](QWidget* p, const QString& templatePath, const report::Channels& ch) {
             parent = p;
             path = templatePath;
             list = ch.source(report::Channels::name(1));

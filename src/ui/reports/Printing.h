@@ -35,7 +35,7 @@ void previewJob(QWidget* parent, const Outcome<print::PrintJob>& job);
 // installed, the template is shown in the preview over the same channels.
 void designJob(QWidget* parent, const print::PrintJob& job);
 using Designer =
-    std::function<void(QWidget* parent, const QString& templatePath, report::Channels& channels)>;
+    std::function<void(QWidget* parent, const QString& templatePath, const report::Channels& channels)>;
 void setDesigner(Designer designer); // empty: the preview stands in
 
 // The restore command of the payroll and summary windows: asks "是否恢复默认报表?" (OK/Cancel) and,
