@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
+#include "core/master/ReportTables.h"
 #include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
 #include "report/Channels.h"
@@ -33,24 +34,20 @@ PrintJob job(const ProgramFolder& folder, const QString& name, bool opensOptions
     return {name, report::templatePath(folder, name), opensOptions};
 }
 
-// The company row is open for the whole run; it is read afresh, so a print shows what the
-// options window saved last.
-void bindCompany(Database& db, report::Channels& ch) {
-    ch.bind(kCompany, query(db, QStringLiteral("SELECT * FROM company")));
-}
-
-void bindOptions(Database& db, report::Channels& ch) {
-    ch.bind(kOptions, query(db, QStringLiteral("SELECT * FROM config")));
-}
-
-// The remembered period is the first dateconfig row: the dataset's current row after opening.
-void bindPeriod(Database& db, report::Channels& ch) {
-    ch.bind(kPeriod, query(db, QStringLiteral("SELECT * FROM dateconfig ORDER BY id")));
-}
-
-// Prints from outside the payroll and summary windows find the period closed.
-void closePeriod(report::Channels& ch) {
-    ch.unbind(report::Channels::name(kPeriod));
+// Channels 3 to 5. The company row is open for the whole run; it is read afresh, so a print shows
+// what the options window saved last. The options are open only for the commands that open them,
+// and the remembered period (the first dateconfig row) only for the payroll and summary windows'
+// commands: a template printed from elsewhere finds it closed.
+enum class Options { Open, Closed };
+enum class Period { Open, Closed };
+void bindStanding(Database& db, report::Channels& ch, Options options, Period period) {
+    const StandingTables t = openStandingTables(db);
+    ch.bind(kCompany, source(t.company));
+    if (options == Options::Open) ch.bind(kOptions, source(t.options));
+    if (period == Period::Open)
+        ch.bind(kPeriod, source(t.period));
+    else
+        ch.unbind(report::Channels::name(kPeriod));
 }
 
 std::shared_ptr<const Dataset> payrollList(Database& db, const payroll::Filter& f,
@@ -90,8 +87,7 @@ QStringList writeReport(const report::PreparedReport& r, const QString& path) {
 PrintJob employeeList(Database& db, const ProgramFolder& folder, std::shared_ptr<const Dataset> shown) {
     report::Channels& ch = report::channels();
     ch.bind(kList, source(std::move(shown)));
-    bindCompany(db, ch);
-    closePeriod(ch);
+    bindStanding(db, ch, Options::Closed, Period::Closed);
     return job(folder, QStringLiteral("employee.rmf"), false);
 }
 
@@ -129,9 +125,7 @@ Outcome<PrintJob> document(Database& db, const ProgramFolder& folder, const Docu
                   QStringLiteral("SELECT * FROM %1 WHERE mainintno = :p1 ORDER BY intno").arg(kind.lineTable),
                   {no}));
     ch.bind(kTotals, source(std::move(header)));
-    bindCompany(db, ch);
-    bindOptions(db, ch);
-    closePeriod(ch);
+    bindStanding(db, ch, Options::Open, Period::Closed);
     return job(folder, kind.printTemplate, true);
 }
 
@@ -154,9 +148,7 @@ PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sh
     report::Channels& ch = report::channels();
     ch.bind(kList, source(payrollList(db, lastRefresh, std::move(shown))));
     ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM gzbtotal")));
-    bindCompany(db, ch);
-    bindOptions(db, ch);
-    bindPeriod(db, ch);
+    bindStanding(db, ch, Options::Open, Period::Open);
     return job(folder, templateName(sheet), true);
 }
 
@@ -171,9 +163,7 @@ PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& 
     report::Channels& ch = report::channels();
     ch.bind(kList, source(std::move(list)));
     ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM totallist")));
-    bindCompany(db, ch);
-    bindOptions(db, ch);
-    bindPeriod(db, ch);
+    bindStanding(db, ch, Options::Open, Period::Open);
     return job(folder, summaryTemplateName(kind), true);
 }
 
@@ -181,8 +171,7 @@ PrintJob payrollDesign(Database& db, const ProgramFolder& folder, PayrollSheet s
                        const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
     report::Channels& ch = report::channels();
     ch.bind(kList, source(payrollList(db, lastRefresh, std::move(shown))));
-    bindCompany(db, ch);
-    bindPeriod(db, ch);
+    bindStanding(db, ch, Options::Closed, Period::Open);
     return job(folder, templateName(sheet), false);
 }
 
@@ -195,8 +184,7 @@ PrintJob summaryDesign(Database& db, const ProgramFolder& folder, const Document
     }
     report::Channels& ch = report::channels();
     ch.bind(kList, source(std::move(shown)));
-    bindCompany(db, ch);
-    bindPeriod(db, ch);
+    bindStanding(db, ch, Options::Closed, Period::Open);
     return job(folder, summaryTemplateName(kind), false);
 }
 

@@ -1,5 +1,5 @@
 // How a window prints: a print job previewed modally over the calling window, refusals through the
-// prompter, the design seam, and a prepared report file shown by itself.
+// prompter, the designer, and a prepared report file shown by itself.
 
 #include "UiFixture.h"
 #include "common/TempHome.h"
@@ -8,6 +8,8 @@
 #include "print/Prints.h"
 #include "report/Channels.h"
 #include "report/Factory.h"
+#include "ui/designer/DesignerWindow.h"
+#include "ui/designer/FieldList.h"
 #include "ui/reports/PreviewWindow.h"
 #include "ui/reports/Printing.h"
 
@@ -41,6 +43,12 @@ class TstPrinting : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TempHome> home_;
     QList<Shown> previews_;
+    struct Designed {
+        QWidget* parent = nullptr;
+        QString path;
+        bool listBound = false;
+    };
+    QList<Designed> designed_;
     std::unique_ptr<test::UiFixture> ui_;
 
 private slots:
@@ -54,17 +62,21 @@ private slots:
     }
     void init() {
         previews_.clear();
+        designed_.clear();
         ui_ = std::make_unique<test::UiFixture>([this](QDialog* d) {
             if (auto* w = qobject_cast<ui::PreviewWindow*>(d))
                 previews_ << Shown{w->parentWidget(), w->pageCount(), pageText(w->report())};
+            if (auto* w = qobject_cast<ui::DesignerWindow*>(d)) {
+                bool bound = false;
+                for (const ui::ChannelFields& c : ui::channelFields(report::channels()))
+                    if (c.channel == report::Channels::name(1)) bound = c.bound && !c.fields.empty();
+                designed_ << Designed{w->parentWidget(), w->document().path(), bound};
+            }
             d->reject();
             return int(QDialog::Rejected);
         });
     }
-    void cleanup() {
-        ui_.reset();
-        ui::setDesigner({});
-    }
+    void cleanup() { ui_.reset(); }
 
     void previewsTheJobOverTheCallingWindow() {
         QWidget window;
@@ -110,32 +122,21 @@ private slots:
         QVERIFY(!report::channels().source(report::Channels::name(4))); // the options closed again
     }
 
-    // Until a designer is installed, design shows the template in the preview; an installed one
-    // gets the template's path and the bound channels.
-    void designGoesToTheInstalledDesigner() {
+    // Design opens the designer, modal over the calling window, on the working template with the
+    // window's list on channel 1.
+    void designOpensTheDesignerOnTheWorkingTemplate() {
         payroll::Filter f;
         f.from = QDate(2025, 3, 1);
         f.to = QDate(2025, 3, 31);
         QWidget window;
-        const print::PrintJob job =
-            print::payrollDesign(home_->db(), home_->folder(), print::PayrollSheet::Total, f);
-        ui::designJob(&window, job);
-        QCOMPARE(previews_.size(), 1);
-        QCOMPARE(previews_[0].parent, &window);
-
-        QString path;
-        QWidget* parent = nullptr;
-        const report::DataSource* list = nullptr;
-        ui::setDesigner([&](QWidget* p, const QString& templatePath, const report::Channels& ch) {
-            parent = p;
-            path = templatePath;
-            list = ch.source(report::Channels::name(1));
-        });
-        ui::designJob(&window, job);
-        QCOMPARE(previews_.size(), 1);
-        QCOMPARE(parent, &window);
-        QCOMPARE(path, report::templatePath(home_->folder(), QStringLiteral("gzb.rmf")));
-        QVERIFY(list);
+        ui::designJob(&window,
+                      print::payrollDesign(home_->db(), home_->folder(), print::PayrollSheet::Points, f));
+        QCOMPARE(ui_->dialogs, QStringList{QStringLiteral("gz::ui::DesignerWindow")});
+        QCOMPARE(designed_.size(), 1);
+        QCOMPARE(designed_[0].parent, &window);
+        QCOMPARE(designed_[0].path, report::templatePath(home_->folder(), QStringLiteral("gzbf.rmf")));
+        QVERIFY(designed_[0].listBound);
+        QVERIFY(previews_.isEmpty());
     }
 
     // pkvgzgl --preview FILE: the prepared report as written, or the reason it cannot be read.

@@ -4,18 +4,10 @@
 #include "report/Channels.h"
 #include "report/Factory.h"
 #include "ui/common/Prompter.h"
+#include "ui/designer/DesignerWindow.h"
 #include "ui/reports/PreviewWindow.h"
 
 namespace gz::ui {
-
-namespace {
-
-Designer& designer() {
-    static Designer d;
-    return d;
-}
-
-} // namespace
 
 void previewJob(QWidget* parent, const print::PrintJob& job) {
     auto prepared = std::make_shared<const report::PreparedReport>(print::prepare(job));
@@ -31,15 +23,7 @@ void previewJob(QWidget* parent, const Outcome<print::PrintJob>& job) {
 }
 
 void designJob(QWidget* parent, const print::PrintJob& job) {
-    if (designer()) {
-        designer()(parent, job.templatePath, report::channels());
-        return;
-    }
-    previewJob(parent, job);
-}
-
-void setDesigner(Designer d) {
-    designer() = std::move(d);
+    designTemplate(parent, job.templatePath, report::channels());
 }
 
 bool restoreTemplateAsking(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {

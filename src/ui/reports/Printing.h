@@ -3,7 +3,7 @@
 // command (print/Prints.h), which binds the report channels, and hands the job to these:
 //
 //   void PayrollWindow::printTotal() {
-//       ui::previewJob(this, print::payrollSheet(db_, folder_, print::PayrollSheet::Total, shown_));
+//       ui::previewJob(this, print::payrollSheet(db_, folder_, print::PayrollSheet::Total, lastRefresh_));
 //   }
 //
 // Errors of the engine (a missing template, a field its channel lacks) are thrown on to the
@@ -12,15 +12,10 @@
 #include "core/Outcome.h"
 #include "print/Prints.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace gz {
 class ProgramFolder;
-}
-namespace gz::report {
-class Channels;
 }
 
 namespace gz::ui {
@@ -31,12 +26,8 @@ void previewJob(QWidget* parent, const print::PrintJob& job);
 void previewJob(QWidget* parent, const Outcome<print::PrintJob>& job);
 
 // Opens the designer on the job's template, modal over `parent`, with the channels as the job
-// bound them; the designer's save writes the template back to that file. Until a designer is
-// installed, the template is shown in the preview over the same channels.
+// bound them; the designer's save writes the template back to that file.
 void designJob(QWidget* parent, const print::PrintJob& job);
-using Designer =
-    std::function<void(QWidget* parent, const QString& templatePath, const report::Channels& channels)>;
-void setDesigner(Designer designer); // empty: the preview stands in
 
 // The restore command of the payroll and summary windows: asks "是否恢复默认报表?" (OK/Cancel) and,
 // on OK, copies the factory copy over the working template and shows the outcome. Returns true
