@@ -45,56 +45,56 @@ bool MasterList::search(const QString& caption, const QString& text) {
         params.push_back(QStringLiteral("%") + t + QStringLiteral("%"));
     }
     if (!t.isEmpty() && c->ordered) tail += order;
-    rows_.openTable(*db_, table_, tail, params);
+    rows_->openTable(*db_, table_, tail, params);
     remember(caption, text);
     return true;
 }
 
 void MasterList::showAll() {
     remember(QString(), QString());
-    rows_.openTable(*db_, table_);
+    rows_->openTable(*db_, table_);
 }
 
 void MasterList::refresh() {
-    if (rows_.isOpen())
-        rows_.refresh();
+    if (rows_->isOpen())
+        rows_->refresh();
     else
         showAll();
 }
 
 QString MasterList::currentIntno() const {
-    if (!rows_.isOpen() || rows_.eof()) return {};
-    return rows_.text(rows_.current(), rows_.columnIndex(QStringLiteral("intno")));
+    if (!rows_->isOpen() || rows_->eof()) return {};
+    return rows_->text(rows_->current(), rows_->columnIndex(QStringLiteral("intno")));
 }
 
 bool MasterList::locateIntno(const QString& intno) {
-    if (!rows_.isOpen() || intno.isEmpty()) return false;
-    const int row = rows_.locate(QStringLiteral("intno"), intno);
+    if (!rows_->isOpen() || intno.isEmpty()) return false;
+    const int row = rows_->locate(QStringLiteral("intno"), intno);
     if (row < 0) return false;
-    rows_.setCurrent(row);
+    rows_->setCurrent(row);
     return true;
 }
 
 bool MasterList::moveCurrent(int step) {
-    if (!rows_.isOpen() || rows_.rowCount() == 0) return false;
-    const int last = rows_.rowCount() - 1;
-    const int row = rows_.eof() ? 0 : rows_.current();
+    if (!rows_->isOpen() || rows_->rowCount() == 0) return false;
+    const int last = rows_->rowCount() - 1;
+    const int row = rows_->eof() ? 0 : rows_->current();
     if (step <= -2)
-        rows_.setCurrent(0);
+        rows_->setCurrent(0);
     else if (step >= 2)
-        rows_.setCurrent(last);
+        rows_->setCurrent(last);
     else
-        rows_.setCurrent(std::clamp(row + step, 0, last));
+        rows_->setCurrent(std::clamp(row + step, 0, last));
     return true;
 }
 
 void MasterList::flipMark(int row) {
-    if (!rows_.isOpen() || row < 0 || row >= rows_.rowCount()) return;
-    const int col = rows_.columnIndex(QStringLiteral("szbj"));
+    if (!rows_->isOpen() || row < 0 || row >= rows_->rowCount()) return;
+    const int col = rows_->columnIndex(QStringLiteral("szbj"));
     if (col < 0) return;
-    const bool marked = rows_.real(row, col) != 0;
-    rows_.setValue(row, col, marked ? 0 : 1);
-    rows_.post(row);
+    const bool marked = rows_->real(row, col) != 0;
+    rows_->setValue(row, col, marked ? 0 : 1);
+    rows_->post(row);
 }
 
 void MasterList::showSaved(bool added, const QString& intno) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gz {
@@ -55,8 +56,10 @@ public:
     MasterList& operator=(const MasterList&) = delete;
 
     Database& db() { return *db_; }
-    Dataset& rows() { return rows_; }
-    const Dataset& rows() const { return rows_; }
+    Dataset& rows() { return *rows_; }
+    const Dataset& rows() const { return *rows_; }
+    // The rows as shared data, for a report channel that may keep them after the list is gone.
+    std::shared_ptr<const Dataset> sharedRows() const { return rows_; }
     const QString& table() const { return table_; }
     QStringList searchCaptions() const;
     const SearchColumn* searchColumn(const QString& caption) const;
@@ -98,7 +101,7 @@ protected:
     Database* db_;
     QString table_;
     std::vector<SearchColumn> columns_;
-    Dataset rows_;
+    std::shared_ptr<Dataset> rows_ = std::make_shared<Dataset>();
 };
 
 // The next internal number of a table and the four-digit number an editor proposes from it

@@ -30,7 +30,7 @@ ProductList::ProductList(Database& db)
 void ProductList::clearMarks() {
     db_->exec(QStringLiteral("UPDATE prowork SET szbj = 0 WHERE szbj <> 0"));
     showAll();
-    if (rows_.rowCount() > 0) rows_.first();
+    if (rows_->rowCount() > 0) rows_->first();
 }
 
 void ProductList::markAll() {
@@ -39,7 +39,7 @@ void ProductList::markAll() {
 }
 
 void ProductList::showMarked() {
-    rows_.openTable(*db_, table_, QStringLiteral("WHERE szbj <> 0"));
+    rows_->openTable(*db_, table_, QStringLiteral("WHERE szbj <> 0"));
 }
 
 ProductRights productRights(Database& db, const QString& operatorNumber) {

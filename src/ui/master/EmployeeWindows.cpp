@@ -6,9 +6,9 @@
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"
 #include "ui/common/Prompter.h"
-#include "ui/master/MasterPrint.h"
 #include "ui/master/MasterWidgets.h"
 #include "ui/master/Pickers.h"
+#include "ui/reports/Printing.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -502,7 +502,7 @@ void EmployeeListWindow::remove() {
 }
 
 void EmployeeListWindow::print() {
-    printEmployeeList(this, ctx_, employees_.rows());
+    previewJob(this, print::employeeList(ctx_.db, ctx_.folder, employees_.sharedRows()));
 }
 
 void EmployeeListWindow::pickSearchDate() {

@@ -7,10 +7,21 @@
 #include "ui/designer/DesignerWindow.h"
 #include "ui/reports/PreviewWindow.h"
 
+#include <QGuiApplication>
+
 namespace gz::ui {
 
 void previewJob(QWidget* parent, const print::PrintJob& job) {
-    auto prepared = std::make_shared<const report::PreparedReport>(print::prepare(job));
+    // Preparing thousands of rows takes a moment: the wait cursor says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::shared_ptr<const report::PreparedReport> prepared;
+    try {
+        prepared = std::make_shared<const report::PreparedReport>(print::prepare(job));
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
     showPreview(parent, std::move(prepared), PreviewMode::Modal);
 }
 
