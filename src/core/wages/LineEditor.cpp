@@ -32,6 +32,21 @@ QString text(const Dataset& ds, int row, const char* field) {
 
 } // namespace
 
+ProductDropDowns productDropDowns(Database& db) {
+    ProductDropDowns d;
+    Query q(db, QStringLiteral("SELECT coalesce(id, ''), coalesce(name, '') FROM prowork ORDER BY id"));
+    while (q.next()) {
+        d.ids << q.text(0).trimmed();
+        d.names << q.text(1).trimmed();
+    }
+    return d;
+}
+
+QString overtimeMultiplierText(Database& db) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1"));
+    return QString::number(v.isValid() ? v.toDouble() : 0.0, 'f', 3);
+}
+
 LineEditorBoxes loadLineEditor(const Dataset& ds, int row) {
     LineEditorBoxes b;
     const QString stored = text(ds, row, "etdate");

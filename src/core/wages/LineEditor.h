@@ -6,6 +6,7 @@
 #include "core/wages/DocumentKind.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace gz {
 
@@ -23,6 +24,18 @@ struct LineEditorBoxes {
     QString overtime, overje, deduce, je;
     QString spelltime, latetime, lateje;
 };
+
+// The drop-downs of 货号 and 品名: every processed item's number and name (blanks around them
+// removed), both in number order.
+struct ProductDropDowns {
+    QStringList ids;
+    QStringList names;
+};
+ProductDropDowns productDropDowns(Database& db);
+
+// The starting text of 加班班价倍数: the option djbl in fixed notation with three decimals (0 when
+// the option is empty).
+QString overtimeMultiplierText(Database& db);
 
 // Loads the boxes from a line: numbers in fixed notation with two decimals.
 LineEditorBoxes loadLineEditor(const Dataset& lines, int row);

@@ -1,0 +1,38 @@
+#pragma once
+// What the wage-document windows share: how a refusal of core is shown, the busy cursor of the
+// long commands, and labelled read-only boxes.
+
+#include "core/Outcome.h"
+#include "core/master/Outcome.h"
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace gz::ui {
+
+// Shows the refusal's message (a silent refusal shows nothing); true when the command went
+// through.
+bool carriedOut(QWidget* parent, const Outcome<>& outcome);
+template <class T> bool carriedOut(QWidget* parent, const Outcome<T>& outcome) {
+    return outcome ? true : carriedOut(parent, Outcome<>(outcome.refusal()));
+}
+bool carriedOut(QWidget* parent, const Check& check);
+template <class T> bool carriedOut(QWidget* parent, const Result<T>& result) {
+    return carriedOut(parent, result.check());
+}
+
+// The hourglass for the time of a scope.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Selects a box's text and puts the focus there (after a refusal about it).
+void selectBox(QLineEdit* box);
+
+} // namespace gz::ui
