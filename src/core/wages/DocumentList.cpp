@@ -1,6 +1,7 @@
 #include "core/wages/DocumentList.h"
 
 #include "core/data/Database.h"
+#include "core/data/Errors.h"
 #include "core/data/Formats.h"
 
 namespace gz {
@@ -41,8 +42,13 @@ Outcome<> DocumentList::search(const QString& selectorText, const QString& value
             run(QString(), {});
             return done();
         }
-        const auto date = appDateFormat().parse(value);
-        if (!date) return refuse(value + QStringLiteral("是无效日期!"));
+        std::optional<QDate> date;
+        try {
+            date = appDateFormat().parse(value);
+        } catch (const Error&) {
+            date.reset(); // a day or month out of range: not a date either
+        }
+        if (!date || !date->isValid()) return refuse(value + QStringLiteral("是无效日期!"));
         run(QStringLiteral("billdate = :p1"), {dateToStored(*date)});
         return done();
     }

@@ -98,6 +98,9 @@ void DocumentEntryWindow::buildToolBar() {
     auto add = [this, bar](const QString& caption, const QString& hint, void (DocumentEntryWindow::*fn)()) {
         QAction* a = bar->addAction(caption);
         if (!hint.isEmpty()) a->setToolTip(hint);
+        // The letter after "&" is the Alt accelerator.
+        a->setShortcut(QKeySequence::mnemonic(caption));
+        a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, [this, fn] { run([this, fn] { (this->*fn)(); }); });
         if (QWidget* b = bar->widgetForAction(a)) {
             b->setAccessibleName(plain(caption));

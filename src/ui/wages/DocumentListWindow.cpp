@@ -177,8 +177,13 @@ bool DocumentListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::MouseButtonDblClick) {
         if (selector_->currentText().trimmed() == QStringLiteral("日期")) {
             guarded(this, [this] {
-                const auto start = appDateFormat().parse(search_->text().trimmed());
-                if (auto d = prompter().pickDate(this, start ? *start : ctx_.today))
+                std::optional<QDate> start;
+                try {
+                    start = appDateFormat().parse(search_->text().trimmed());
+                } catch (const Error&) {
+                    start.reset(); // not a date yet: the picker starts from today
+                }
+                if (auto d = prompter().pickDate(this, start && start->isValid() ? *start : ctx_.today))
                     search_->setText(appDateFormat().format(*d));
             });
         }
