@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(list->list().rows().rowCount(), 2);
         // 新开单 lists every document again
         list->selector()->setCurrentText(QStringLiteral("单号"));
-        list->searchBox()->setText(QStringLiteral("0000000001"));
+        list->searchBox()->setText(list->list().number(0));
         enter(list->searchBox());
         QCOMPARE(list->list().rows().rowCount(), 1);
         list->action(QStringLiteral("新开单"))->trigger();
