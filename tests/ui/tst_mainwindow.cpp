@@ -389,7 +389,8 @@ private slots:
             QStringLiteral("processes"),  QStringLiteral("about"),          QStringLiteral("help"),
             QStringLiteral("calculator"), QStringLiteral("quickStart"),     QStringLiteral("departments"),
             QStringLiteral("employees"),  QStringLiteral("products"),       QStringLiteral("units"),
-            QStringLiteral("options")};
+            QStringLiteral("options"),    QStringLiteral("pieceList"),      QStringLiteral("pointsList"),
+            QStringLiteral("timeList")};
         for (const QString& id : w.commandIds())
             QCOMPARE(w.commandEnabled(id), enabled.contains(id));
         // tool bar, left to right

@@ -8,12 +8,12 @@
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"
+#include "ui/master/MasterWidgets.h"
 #include "ui/wages/DocumentEntryWindow.h"
 #include "ui/wages/DocumentListWindow.h"
 #include "ui/wages/LineEditorWindow.h"
 #include "ui/wages/LineGrid.h"
 #include "ui/wages/PostedViewWindow.h"
-#include "ui/master/MasterWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,8 @@ void activate(QWidget* w) {
 // Keys to whatever has the focus (the grid's cell editor once typing has started).
 void typeKeys(const QString& text) {
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
 }
 void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), k, m);
@@ -92,11 +93,17 @@ private slots:
         QTest::addColumn<double>("amount");
         // quantities 10, 20, 4 of A1 (2.5), B2 (0.8), C3 (1.25)
         QTest::newRow("计件") << KindId::Piece << "1"
-                            << "" << "jge" << "" << 46.0;
+                              << ""
+                              << "jge"
+                              << "" << 46.0;
         QTest::newRow("计分") << KindId::Points << "0001"
-                            << "0.5" << "pointje" << "pointqty" << 17.0;
+                              << "0.5"
+                              << "pointje"
+                              << "pointqty" << 17.0;
         QTest::newRow("计时") << KindId::Time << "0001"
-                            << "" << "spellje" << "spellqty" << 1190.0; // 张三's 35 per shift
+                              << ""
+                              << "spellje"
+                              << "spellqty" << 1190.0; // 张三's 35 per shift
     }
     void keyboardScenario() {
         QFETCH(KindId, kind);
@@ -186,10 +193,13 @@ private slots:
         QVERIFY(list->isEnabled());
         const QString header = QStringLiteral("SELECT pass FROM %1 WHERE intno = :p1").arg(k.headerTable);
         QCOMPARE(f.count(header, {no}), 1);
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1 AND pass = 1").arg(k.lineTable),
-                         {no}),
-                 3);
-        const QString gzb = QStringLiteral("SELECT %1 FROM gzb WHERE gh = '0001' AND nf = '2025' AND yf = '2'");
+        QCOMPARE(
+            f.count(
+                QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1 AND pass = 1").arg(k.lineTable),
+                {no}),
+            3);
+        const QString gzb =
+            QStringLiteral("SELECT %1 FROM gzb WHERE gh = '0001' AND nf = '2025' AND yf = '2'");
         QCOMPARE(f.db().scalar(gzb.arg(payrollAmount)).toDouble(), amount);
         if (!payrollQuantity.isEmpty()) QCOMPARE(f.db().scalar(gzb.arg(payrollQuantity)).toDouble(), 34.0);
         QCOMPARE(list->rowColour(list->list().rowOf(no)), QColor(Qt::blue));
@@ -209,7 +219,8 @@ private slots:
         QTRY_VERIFY(!view);
         QCOMPARE(f.db().scalar(gzb.arg(payrollAmount)).toDouble(), 0.0);
         QCOMPARE(list->rowColour(list->list().rowOf(no)), QColor(Qt::red));
-        QCOMPARE(f.count(QStringLiteral("SELECT cancel FROM %1 WHERE intno = :p1").arg(k.headerTable), {no}), 1);
+        QCOMPARE(f.count(QStringLiteral("SELECT cancel FROM %1 WHERE intno = :p1").arg(k.headerTable), {no}),
+                 1);
 
         // 转抄 of the reversed document: a new unposted copy opens in the entry window
         list->setCurrentRow(list->list().rowOf(no));
@@ -225,7 +236,8 @@ private slots:
         QCOMPARE(copy.toLongLong(), no.toLongLong() + 1);
         QCOMPARE(e->session().lineCount(), 3);
         QVERIFY(!list->isEnabled());
-        QCOMPARE(f.count(QStringLiteral("SELECT pass FROM %1 WHERE intno = :p1").arg(k.headerTable), {copy}), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT pass FROM %1 WHERE intno = :p1").arg(k.headerTable), {copy}),
+                 0);
         QCOMPARE(list->rowColour(list->list().rowOf(no)), QColor(Qt::red)); // the source stays reversed
         entry = e;
         e->action(QStringLiteral("退回Q"))->trigger();
@@ -238,10 +250,14 @@ private slots:
     void refusalsProtectMoney_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no workshop") << "noWorkshop" << "没有选取车间部门,不能过帐！";
-        QTest::newRow("unknown workshop") << "badWorkshop" << "查无此车间号！";
-        QTest::newRow("line without employee") << "emptyLine" << "存在员工号为空,不能过帐！";
-        QTest::newRow("unknown employee") << "goneEmployee" << "赵六,该员工不存在,请检查后再过帐！";
+        QTest::newRow("no workshop") << "noWorkshop"
+                                     << "没有选取车间部门,不能过帐！";
+        QTest::newRow("unknown workshop") << "badWorkshop"
+                                          << "查无此车间号！";
+        QTest::newRow("line without employee") << "emptyLine"
+                                               << "存在员工号为空,不能过帐！";
+        QTest::newRow("unknown employee") << "goneEmployee"
+                                          << "赵六,该员工不存在,请检查后再过帐！";
     }
     void refusalsProtectMoney() {
         QFETCH(QString, setup);
@@ -383,13 +399,16 @@ private slots:
         MasterFixture f;
         CloseWindows closing;
         runValues().operatorNumber = QStringLiteral("0101");
-        f.db().exec(QStringLiteral("INSERT INTO oprhto (opno, tablename, r, z, w) VALUES ('0101', 'in_blist', 0, 1, 1)"));
-        f.db().exec(QStringLiteral("INSERT INTO oprhto (opno, tablename, r, z, w) VALUES ('0101', 'in_bdetail', 1, 1, 0)"));
+        f.db().exec(QStringLiteral(
+            "INSERT INTO oprhto (opno, tablename, r, z, w) VALUES ('0101', 'in_blist', 0, 1, 1)"));
+        f.db().exec(QStringLiteral(
+            "INSERT INTO oprhto (opno, tablename, r, z, w) VALUES ('0101', 'in_bdetail', 1, 1, 0)"));
         auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
         test::open(list);
         QVERIFY(!list->action(QStringLiteral("明细单"))->isEnabled());
         QVERIFY(list->action(QStringLiteral("新开单"))->isEnabled());
-        DocumentSession s = DocumentSession::startNew(f.db(), documentKind(KindId::Piece), test::kMasterToday);
+        DocumentSession s =
+            DocumentSession::startNew(f.db(), documentKind(KindId::Piece), test::kMasterToday);
         s.boxes().branchId = QStringLiteral("0001");
         s.employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0001")));
         QVERIFY(!s.post());
@@ -428,7 +447,7 @@ private slots:
         ed->box(QStringLiteral("每班时间"))->setText(QStringLiteral("4"));
         ed->overtimeMultiplierBox()->setCurrentText(QStringLiteral("2.0"));
         ed->box(QStringLiteral("加班时间"))->setFocus(Qt::TabFocusReason);
-        typeKeys(QStringLiteral("6x"));   // x is dropped
+        typeKeys(QStringLiteral("6x")); // x is dropped
         key(Qt::Key_Tab);
         QCOMPARE(ed->box(QStringLiteral("加班工资"))->text(), QStringLiteral("90.00"));
         ed->box(QStringLiteral("迟到时间"))->setFocus(Qt::TabFocusReason);
@@ -540,11 +559,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("picture"); // in the 工资统计报表 group
         QTest::newRow("计件") << "pieceList"
-                            << "计件工资表" << 0;
+                              << "计件工资表" << 0;
         QTest::newRow("计分") << "pointsList"
-                            << "计分工资表" << 1;
+                              << "计分工资表" << 1;
         QTest::newRow("计时") << "timeList"
-                            << "计时工资表" << 2;
+                              << "计时工资表" << 2;
     }
     void commandsOpenTheLists() {
         QFETCH(QString, command);

@@ -342,8 +342,13 @@ Check DocumentSession::quickEntry(const QString& text) {
     auto p = findProduct(*db_, text);
     if (!p) p = findProductByName(*db_, text);
     if (!p) return refused(QStringLiteral("查无此货号或品名！"));
+    // The item and the next line in one write: a run of codes is typed without a pause. The item
+    // stays even when the new line is refused.
+    Transaction tx(*db_);
     productIntoLine(lines_.rowCount() - 1, *p);
-    return addLine().check();
+    Check c = addLine().check();
+    tx.commit();
+    return c;
 }
 
 Check DocumentSession::importProducts(const std::vector<ProductInfo>& marked) {
@@ -394,6 +399,8 @@ Check DocumentSession::recalculate(bool reload, bool editableChecked) {
     if (!editableChecked)
         if (Check c = stillEditable()) return c;
     if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
+    // The workshop, the lines and the header in one write.
+    Transaction tx(*db_);
     if (Check c = leaveWorkshopBox()) return c;
     const QString bill = storedDate(boxes_.billDate, QStringLiteral("日期"));
     const QString work = storedDate(boxes_.workDate, QStringLiteral("加工日期"));

@@ -515,12 +515,11 @@ void DocumentEntryWindow::post() {
         BusyCursor busy;
         outcome = session_->post();
     }
-    showLines();
+    changed();
     if (!carriedOut(this, outcome)) {
-        changed();
+        showLines(); // recalculated
         return;
     }
-    changed();
     finish();
 }
 

@@ -47,15 +47,24 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QList<int>>("listed"); // indexes into the three documents
-        QTest::newRow("date empty lists all") << "日期" << "" << QList<int>{0, 1, 2};
-        QTest::newRow("date exact") << "日期" << " 2025-03-15 " << QList<int>{0, 1, 2};
-        QTest::newRow("date other day") << "日期" << "2025-03-14" << QList<int>{};
-        QTest::newRow("number exact") << "单号" << "<1>" << QList<int>{1};
-        QTest::newRow("number partial lists nothing") << "单号" << "<1-part>" << QList<int>{};
-        QTest::newRow("workshop contains") << "车间号" << "2" << QList<int>{1};
-        QTest::newRow("workshop any 0") << "车间号" << "0" << QList<int>{0, 1, 2};
-        QTest::newRow("workshop name") << "车间名称" << "包装" << QList<int>{1};
-        QTest::newRow("workshop name empty") << "车间名称" << "" << QList<int>{0, 1, 2};
+        QTest::newRow("date empty lists all") << "日期"
+                                              << "" << QList<int>{0, 1, 2};
+        QTest::newRow("date exact") << "日期"
+                                    << " 2025-03-15 " << QList<int>{0, 1, 2};
+        QTest::newRow("date other day") << "日期"
+                                        << "2025-03-14" << QList<int>{};
+        QTest::newRow("number exact") << "单号"
+                                      << "<1>" << QList<int>{1};
+        QTest::newRow("number partial lists nothing") << "单号"
+                                                      << "<1-part>" << QList<int>{};
+        QTest::newRow("workshop contains") << "车间号"
+                                           << "2" << QList<int>{1};
+        QTest::newRow("workshop any 0") << "车间号"
+                                        << "0" << QList<int>{0, 1, 2};
+        QTest::newRow("workshop name") << "车间名称"
+                                       << "包装" << QList<int>{1};
+        QTest::newRow("workshop name empty") << "车间名称"
+                                             << "" << QList<int>{0, 1, 2};
     }
     void search() {
         QFETCH(QString, selector);
@@ -143,8 +152,9 @@ private slots:
 
     void editorDropDownsAndMultiplier() {
         Factory f;
-        f.db().exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj) VALUES ('0000000003', ' A0 ', "
-                                   "' 剪线 ', 1, 0)"));
+        f.db().exec(
+            QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj) VALUES ('0000000003', ' A0 ', "
+                           "' 剪线 ', 1, 0)"));
         const ProductDropDowns d = productDropDowns(f.db());
         QCOMPARE(d.ids, (QStringList{"A0", "A1", "B2"}));
         QCOMPARE(d.names, (QStringList{"剪线", "毛绒熊", "布偶"}));
