@@ -180,6 +180,7 @@ private slots:
         QCOMPARE(e->session().lineCount(), 3);
 
         e->action(QStringLiteral("刷新R"))->trigger();
+        test::screenshot(e, QStringLiteral("entry_") + k.code);
         QCOMPARE(e->amountTotalBox()->text().trimmed(), QString::number(amount, 'f', 2));
         if (k.keepsQuantityTotal) QCOMPARE(e->quantityTotalBox()->text().trimmed(), QStringLiteral("34.0"));
         QVERIFY(!e->quantityTotalBox()->isVisibleTo(e) == !k.keepsQuantityTotal);
@@ -212,6 +213,7 @@ private slots:
         QCOMPARE(v->windowTitle(), k.postedCaption);
         QCOMPARE(v->lines().rowCount(), 3);
         QCOMPARE(v->box(QStringLiteral("姓名"))->text(), QStringLiteral("张三"));
+        test::screenshot(v, QStringLiteral("posted_") + k.code);
         QPointer<PostedViewWindow> view(v);
         f.ui.prompter.answer(QStringLiteral("ok"));
         v->action(QStringLiteral("冲数"))->trigger();
@@ -219,6 +221,7 @@ private slots:
         QTRY_VERIFY(!view);
         QCOMPARE(f.db().scalar(gzb.arg(payrollAmount)).toDouble(), 0.0);
         QCOMPARE(list->rowColour(list->list().rowOf(no)), QColor(Qt::red));
+        test::screenshot(list, QStringLiteral("list_") + k.code);
         QCOMPARE(f.count(QStringLiteral("SELECT cancel FROM %1 WHERE intno = :p1").arg(k.headerTable), {no}),
                  1);
 
@@ -454,6 +457,7 @@ private slots:
         typeKeys(QStringLiteral("3"));
         key(Qt::Key_Tab);
         QCOMPARE(ed->box(QStringLiteral("迟到扣款"))->text(), QStringLiteral("1.50"));
+        test::screenshot(ed, QStringLiteral("editor_js"));
         // a new processed item created on the spot
         ed->productNumberBox()->setCurrentText(QStringLiteral("Z9"));
         ed->productNameBox()->setCurrentText(QStringLiteral("缝纫"));

@@ -80,6 +80,18 @@ void LineGrid::showRows(const Dataset* lines, int row) {
         model_->reload();
     if (!widthsApplied_) {
         model_->applyTo(this);
+        // The form's widths were made for a smaller font: a date or an amount is never cut.
+        const QFontMetrics fm = fontMetrics();
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const QString& f = columns_[c].field;
+            QString sample;
+            if (f == QStringLiteral("etdate"))
+                sample = QStringLiteral("0000-00-00");
+            else if (!formatOf(f).isEmpty())
+                sample = QStringLiteral("00000.00");
+            if (!sample.isEmpty())
+                setColumnWidth(c, std::max(columnWidth(c), fm.horizontalAdvance(sample) + 12));
+        }
         widthsApplied_ = true;
     }
     for (int c = 0; c < int(columns_.size()); ++c)
