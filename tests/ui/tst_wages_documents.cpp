@@ -5,6 +5,7 @@
 
 #include "MasterFixture.h"
 #include "core/wages/DocumentKind.h"
+#include "report/Factory.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"
@@ -556,6 +557,42 @@ private slots:
         e->action(QStringLiteral("退回Q"))->trigger();
         QTRY_VERIFY(!entry);
         QCOMPARE(list->list().rows().rowCount(), 0);
+    }
+
+    // 打印 previews jjgzdetail.rmf for piece-rate documents after 刷新; the points and time windows'
+    // 打印 does nothing.
+    void printPreviews_data() {
+        QTest::addColumn<KindId>("kind");
+        QTest::addColumn<int>("previews");
+        QTest::newRow("计件") << KindId::Piece << 2;
+        QTest::newRow("计分") << KindId::Points << 0;
+        QTest::newRow("计时") << KindId::Time << 0;
+    }
+    void printPreviews() {
+        QFETCH(KindId, kind);
+        QFETCH(int, previews);
+        MasterFixture f;
+        CloseWindows closing;
+        report::installFactoryTemplates(f.home.folder());
+        auto* list = new DocumentListWindow(f.ctx, documentKind(kind));
+        test::open(list);
+        list->action(QStringLiteral("新开单"))->trigger();
+        DocumentEntryWindow* e = entryOf(list);
+        e->workshopBox()->setText(QStringLiteral("0001"));
+        e->session().employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0001")));
+        e->session().setLineText(0, QStringLiteral("sl"), QStringLiteral("8"));
+        e->session().setLineText(0, QStringLiteral("dj"), QStringLiteral("1.5"));
+        e->action(QStringLiteral("打印P"))->trigger();
+        if (!f.ui.errors.isEmpty()) QFAIL(qPrintable(f.ui.errors.first().message));
+        // the recalculation ran first: the printout reads the stored amount
+        QCOMPARE(e->session().header().amount, 12.0);
+        QPointer<DocumentEntryWindow> entry(e);
+        e->action(QStringLiteral("过帐O"))->trigger();
+        QTRY_VERIFY(!entry);
+        list->openCurrent();
+        viewOf(list)->action(QStringLiteral("打印"))->trigger();
+        QCOMPARE(f.ui.errors.size(), 0);
+        QCOMPARE(f.ui.count(QStringLiteral("gz::ui::PreviewWindow")), previews);
     }
 
     void commandsOpenTheLists_data() {
