@@ -8,7 +8,8 @@
 //   - 过帐 from the window (question answered, list following) against the core posting of the same
 //     document in the same run.
 
-#include "bench/common/FactoryGenerator.h"
+#include "bench/common/PaintWatch.h"
+#include "bench/common/WritableFactory.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
@@ -32,87 +33,32 @@
 
 using namespace gz;
 using namespace gz::ui;
+using gz::bench::PaintWatch;
+using gz::bench::waitForPaint;
 
 namespace {
 
-constexpr int kLines = 200;
-
-// A writable copy of the factory: the windows write (new lines, posting).
-struct Plant {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+// The factory copy with what the windows need besides: the context, a prompter that accepts every
+// question, a posted document and a product number.
+struct Plant : gz::bench::WritableFactory {
     std::unique_ptr<MasterContext> ctx;
-    ScriptedPrompter prompter; // questions accepted
-    QString branchId, branchName, postedDoc, productId;
-    std::vector<std::pair<QString, QString>> employees;
+    ScriptedPrompter prompter;
+    QString postedDoc, productId;
     Plant() {
-        gz::bench::copyFactoryTo(dir.path());
-        db = Database::open(ProgramFolder(dir.path()).dataFile());
         ctx =
             std::make_unique<MasterContext>(MasterContext{*db, ProgramFolder(dir.path()), QDate(2025, 7, 1)});
         runValues().operatorNumber = QStringLiteral("813");
         setPrompter(&prompter);
-        Query b(*db, QStringLiteral("SELECT id, name FROM branch ORDER BY intno LIMIT 1"));
-        b.next();
-        branchId = b.text(0);
-        branchName = b.text(1);
-        Query e(*db, QStringLiteral("SELECT id, name FROM employee ORDER BY intno LIMIT 150"));
-        while (e.next())
-            employees.emplace_back(e.text(0), e.text(1));
         postedDoc =
             db->scalar(QStringLiteral("SELECT intno FROM jjgzlist WHERE pass = 1 ORDER BY rowid LIMIT 1"))
                 .toString();
         productId = db->scalar(QStringLiteral("SELECT id FROM prowork ORDER BY intno LIMIT 1")).toString();
-    }
-
-    // An unposted piece-rate document of 200 lines for June, as a clerk leaves it before 刷新.
-    QString makeDocument() {
-        const DocumentKind& k = documentKind(KindId::Piece);
-        Transaction tx(*db);
-        const QString no = drawDocumentNumber(*db, k.counter);
-        db->exec(QStringLiteral("INSERT INTO jjgzlist (intno, pass, billdate, etdate, branchid, branchname) "
-                                "VALUES (:p1, 0, '2025-07-01', '2025-06-10', :p2, :p3)"),
-                 {no, branchId, branchName});
-        for (int i = 0; i < kLines; ++i) {
-            const auto& [gh, xm] = employees[i % employees.size()];
-            db->exec(QStringLiteral(
-                         "INSERT INTO jjgzdetail (intno, mainintno, etdate, gh, xm, basegz, id, prowork, "
-                         "dj, sl) VALUES (:p1, :p2, '2025-06-10', :p3, :p4, 100, 'A1', '熊', 0.85, :p5)"),
-                     {nextInternalNumber(*db, k.lineTable), no, gh, xm, 10 + i % 7});
-        }
-        tx.commit();
-        return no;
     }
 };
 
 Plant& plant() {
     static Plant p;
     return p;
-}
-
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
-    ~PaintWatch() override {
-        if (w_) w_->removeEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> w_;
-};
-
-void waitForPaint(PaintWatch& watch, int before) {
-    QElapsedTimer t;
-    t.start();
-    while (watch.paints == before && t.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 const DocumentKind& piece() {

@@ -6,6 +6,7 @@
 //   - the employee editor opened on a row with a photo, painted.
 
 #include "bench/common/FactoryGenerator.h"
+#include "bench/common/PaintWatch.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/master/Employees.h"
@@ -30,6 +31,8 @@
 
 using namespace gz;
 using namespace gz::ui;
+using gz::bench::PaintWatch;
+using gz::bench::waitForPaint;
 
 namespace {
 
@@ -48,32 +51,6 @@ struct Plant {
 Plant& plant() {
     static Plant p;
     return p;
-}
-
-// Counts the paints of a widget.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
-    ~PaintWatch() override {
-        if (w_) w_->removeEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> w_;
-};
-
-void waitForPaint(PaintWatch& watch, int before) {
-    QElapsedTimer t;
-    t.start();
-    while (watch.paints == before && t.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 template <class Window> void listToFirstPaint(benchmark::State& state) {

@@ -9,13 +9,16 @@
 #include "core/data/Formats.h"
 #include "core/master/Employees.h"
 #include "core/session/RunValues.h"
+#include "ui/app/LoginWindow.h"
 #include "ui/common/InputMethods.h"
 #include "ui/master/MasterContext.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -113,6 +116,18 @@ inline void doubleClickRow(QAbstractItemView* grid, int row, int column = 1) {
     const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The modal hook of a main-window test: the login as the administrator, every other dialog rejected.
+inline int loginAsAdministrator(QDialog* d) {
+    if (auto* login = qobject_cast<ui::LoginWindow*>(d)) {
+        login->numberBox()->setEditText(QStringLiteral("813"));
+        login->passwordBox()->setText(QStringLiteral("813"));
+        QTest::mouseClick(login->okButton(), Qt::LeftButton);
+        return login->result();
+    }
+    d->reject();
+    return int(QDialog::Rejected);
 }
 
 inline void enter(QWidget* w) {

@@ -22,6 +22,7 @@
 using namespace gz;
 using namespace gz::ui;
 using test::enter;
+using test::loginAsAdministrator;
 using test::MasterFixture;
 
 namespace {
@@ -32,17 +33,6 @@ QStringList column(MasterListWindow* w, const char* field) {
     for (int r = 0; r < ds.rowCount(); ++r)
         out << ds.text(r, ds.columnIndex(QString::fromLatin1(field)));
     return out;
-}
-
-int loginAsAdministrator(QDialog* d) {
-    if (auto* login = qobject_cast<LoginWindow*>(d)) {
-        login->numberBox()->setEditText(QStringLiteral("813"));
-        login->passwordBox()->setText(QStringLiteral("813"));
-        QTest::mouseClick(login->okButton(), Qt::LeftButton);
-        return login->result();
-    }
-    d->reject();
-    return int(QDialog::Rejected);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 using namespace gz;
 using namespace gz::ui;
 using test::enter;
+using test::loginAsAdministrator;
 using test::MasterFixture;
 
 Q_DECLARE_METATYPE(gz::KindId)
@@ -66,15 +67,16 @@ PostedViewWindow* viewOf(DocumentListWindow* list) {
     return qobject_cast<PostedViewWindow*>(list->documentWindow());
 }
 
-int loginAsAdministrator(QDialog* d) {
-    if (auto* login = qobject_cast<LoginWindow*>(d)) {
-        login->numberBox()->setEditText(QStringLiteral("813"));
-        login->passwordBox()->setText(QStringLiteral("813"));
-        QTest::mouseClick(login->okButton(), Qt::LeftButton);
-        return login->result();
-    }
-    d->reject();
-    return int(QDialog::Rejected);
+// 新开单 in the list, workshop 0001 typed, the first line filled for the employee.
+DocumentEntryWindow* startDocument(MasterFixture& f, DocumentListWindow* list, const QString& gh,
+                                   const QString& sl, const QString& dj) {
+    list->action(QStringLiteral("新开单"))->trigger();
+    DocumentEntryWindow* e = entryOf(list);
+    e->workshopBox()->setText(QStringLiteral("0001"));
+    e->session().employeeIntoLine(0, *findEmployee(f.db(), gh));
+    e->session().setLineText(0, QStringLiteral("sl"), sl);
+    e->session().setLineText(0, QStringLiteral("dj"), dj);
+    return e;
 }
 
 } // namespace
@@ -271,12 +273,8 @@ private slots:
         const DocumentKind& k = documentKind(KindId::Piece);
         auto* list = new DocumentListWindow(f.ctx, k);
         test::open(list);
-        list->action(QStringLiteral("新开单"))->trigger();
-        DocumentEntryWindow* e = entryOf(list);
-        e->workshopBox()->setText(QStringLiteral("0001"));
-        e->session().employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0004")));
-        e->session().setLineText(0, QStringLiteral("sl"), QStringLiteral("3"));
-        e->session().setLineText(0, QStringLiteral("dj"), QStringLiteral("2"));
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0004"), QStringLiteral("3"), QStringLiteral("2"));
         if (setup == QStringLiteral("noWorkshop")) e->workshopBox()->clear();
         if (setup == QStringLiteral("badWorkshop")) e->workshopBox()->setText(QStringLiteral("9999"));
         if (setup == QStringLiteral("emptyLine")) e->addLine();
@@ -298,12 +296,8 @@ private slots:
         const DocumentKind& k = documentKind(KindId::Piece);
         auto* list = new DocumentListWindow(f.ctx, k);
         test::open(list);
-        list->action(QStringLiteral("新开单"))->trigger();
-        DocumentEntryWindow* e = entryOf(list);
-        e->workshopBox()->setText(QStringLiteral("0001"));
-        e->session().employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0001")));
-        e->session().setLineText(0, QStringLiteral("sl"), QStringLiteral("10"));
-        e->session().setLineText(0, QStringLiteral("dj"), QStringLiteral("1.5"));
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0001"), QStringLiteral("10"), QStringLiteral("1.5"));
         // a second window on the same document (another program) posts first
         DocumentSession other = DocumentSession::open(f.db(), k, e->session().number(), test::kMasterToday);
         other.boxes().branchId = QStringLiteral("0001");
@@ -576,12 +570,8 @@ private slots:
         report::installFactoryTemplates(f.home.folder());
         auto* list = new DocumentListWindow(f.ctx, documentKind(kind));
         test::open(list);
-        list->action(QStringLiteral("新开单"))->trigger();
-        DocumentEntryWindow* e = entryOf(list);
-        e->workshopBox()->setText(QStringLiteral("0001"));
-        e->session().employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0001")));
-        e->session().setLineText(0, QStringLiteral("sl"), QStringLiteral("8"));
-        e->session().setLineText(0, QStringLiteral("dj"), QStringLiteral("1.5"));
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0001"), QStringLiteral("8"), QStringLiteral("1.5"));
         e->action(QStringLiteral("打印P"))->trigger();
         if (!f.ui.errors.isEmpty()) QFAIL(qPrintable(f.ui.errors.first().message));
         // the recalculation ran first: the printout reads the stored amount

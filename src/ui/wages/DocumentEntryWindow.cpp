@@ -96,16 +96,7 @@ void DocumentEntryWindow::buildToolBar() {
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(bar);
     auto add = [this, bar](const QString& caption, const QString& hint, void (DocumentEntryWindow::*fn)()) {
-        QAction* a = bar->addAction(caption);
-        if (!hint.isEmpty()) a->setToolTip(hint);
-        // The letter after "&" is the Alt accelerator.
-        a->setShortcut(QKeySequence::mnemonic(caption));
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, fn] { run([this, fn] { (this->*fn)(); }); });
-        if (QWidget* b = bar->widgetForAction(a)) {
-            b->setAccessibleName(plain(caption));
-            b->setFocusPolicy(Qt::NoFocus);
-        }
+        QAction* a = addCommand(bar, this, caption, hint, [this, fn] { (this->*fn)(); });
         actions_ << a;
         return a;
     };
@@ -118,21 +109,10 @@ void DocumentEntryWindow::buildToolBar() {
     QAction* print = add(QStringLiteral("打印&P"), {}, &DocumentEntryWindow::print);
     add(QStringLiteral("转抄"), {}, &DocumentEntryWindow::copyDocument);
     add(QStringLiteral("退回&Q"), {}, &DocumentEntryWindow::returnToList);
-    if (kind().hasPrintTemplate) {
-        // The template's design and factory copy sit in the print button's menu.
-        auto* menu = new QMenu(this);
-        QAction* preview = menu->addAction(QStringLiteral("打印"));
-        connect(preview, &QAction::triggered, this, [this] { run([this] { this->print(); }); });
-        QAction* design = menu->addAction(QStringLiteral("设计打印格式"));
-        connect(design, &QAction::triggered, this, [this] { run([this] { designPrint(); }); });
-        QAction* restore = menu->addAction(QStringLiteral("恢复默认格式"));
-        connect(restore, &QAction::triggered, this, [this] { run([this] { restorePrint(); }); });
-        actions_ << design << restore;
-        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(print))) {
-            b->setMenu(menu);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    }
+    if (kind().hasPrintTemplate)
+        actions_ << addPrintMenu(
+            bar, print, this, [this] { this->print(); }, [this] { designPrint(); },
+            [this] { restorePrint(); });
 }
 
 void DocumentEntryWindow::buildBoxes() {
@@ -419,15 +399,7 @@ void DocumentEntryWindow::gridDoubleClick(const QModelIndex& index) {
     if (c >= kind().clickEmployeeFirst && c <= kind().clickEmployeeLast)
         employeeToLine();
     else if (c == kind().clickProduct)
-        pickProduct(
-            this, ctx_, PickerMode(kind().headerPickerMode),
-            [this](const ProductChoice& p) {
-                run([this, p] {
-                    session_->productIntoLine(session_->lines().current(), p.product);
-                    showLines();
-                });
-            },
-            this);
+        openProducts();
     else if (c >= kind().clickEditorFirst && c <= kind().clickEditorLast)
         editLine();
 }
@@ -593,6 +565,11 @@ void DocumentEntryWindow::importMarked() {
         prompter().message(this, QStringLiteral("请先添加空行！"));
         return;
     }
+    openProducts();
+}
+
+void DocumentEntryWindow::openProducts() {
+    // A chosen item goes into the current line; the list's 导出 imports the marked ones.
     pickProduct(
         this, ctx_, PickerMode(kind().headerPickerMode),
         [this](const ProductChoice& p) {

@@ -94,6 +94,7 @@ private:
     void gridEnter(const QModelIndex& index);
     void gridDoubleClick(const QModelIndex& index);
     void gridColumnLeft(int column);
+    void openProducts();
     bool storeCell(int row, const QString& field, const QString& text);
     void finish(); // closes after 退回, 过帐 or 作废
     void changed();

@@ -108,14 +108,7 @@ DocumentListWindow::~DocumentListWindow() {
 
 QAction* DocumentListWindow::addButton(const QString& caption, const QString& hint,
                                        std::function<void()> fn) {
-    auto* bar = findChild<QToolBar*>();
-    QAction* a = bar->addAction(caption);
-    if (!hint.isEmpty()) a->setToolTip(hint);
-    connect(a, &QAction::triggered, this, [this, fn] { guarded(this, fn); });
-    if (QWidget* b = bar->widgetForAction(a)) {
-        b->setAccessibleName(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    QAction* a = addCommand(findChild<QToolBar*>(), this, caption, hint, std::move(fn));
     actions_ << a;
     return a;
 }

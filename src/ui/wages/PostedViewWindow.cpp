@@ -32,13 +32,7 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(bar);
     auto add = [this, bar](const QString& caption, const QString& hint, void (PostedViewWindow::*fn)()) {
-        QAction* a = bar->addAction(caption);
-        if (!hint.isEmpty()) a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, [this, fn] { run([this, fn] { (this->*fn)(); }); });
-        if (QWidget* b = bar->widgetForAction(a)) {
-            b->setAccessibleName(caption);
-            b->setFocusPolicy(Qt::NoFocus);
-        }
+        QAction* a = addCommand(bar, this, caption, hint, [this, fn] { (this->*fn)(); });
         actions_ << a;
         return a;
     };
@@ -46,20 +40,10 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     QAction* printAction = add(QStringLiteral("打印"), {}, &PostedViewWindow::print);
     add(QStringLiteral("转抄"), {}, &PostedViewWindow::copyDocument);
     QAction* back = add(QStringLiteral("退回"), {}, &PostedViewWindow::returnToList);
-    if (kind.hasPrintTemplate) {
-        auto* menu = new QMenu(this);
-        connect(menu->addAction(QStringLiteral("打印")), &QAction::triggered, this,
-                [this] { run([this] { print(); }); });
-        QAction* design = menu->addAction(QStringLiteral("设计打印格式"));
-        connect(design, &QAction::triggered, this, [this] { run([this] { designPrint(); }); });
-        QAction* restore = menu->addAction(QStringLiteral("恢复默认格式"));
-        connect(restore, &QAction::triggered, this, [this] { run([this] { restorePrint(); }); });
-        actions_ << design << restore;
-        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(printAction))) {
-            b->setMenu(menu);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    }
+    if (kind.hasPrintTemplate)
+        actions_ << addPrintMenu(
+            bar, printAction, this, [this] { print(); }, [this] { designPrint(); },
+            [this] { restorePrint(); });
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);

@@ -6,8 +6,11 @@
 #include "core/master/Outcome.h"
 
 #include <QString>
+#include <functional>
 
+class QAction;
 class QLineEdit;
+class QToolBar;
 class QWidget;
 
 namespace gz::ui {
@@ -31,6 +34,15 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// A tool bar command of a document window: text only, never takes the focus from the boxes, the
+// caption as accessible name, and the letter after "&" as Alt accelerator. Errors of fn are
+// reported.
+QAction* addCommand(QToolBar* bar, QWidget* owner, const QString& caption, const QString& hint,
+                    std::function<void()> fn);
+// The 打印 button's menu: 打印 again, 设计打印格式 and 恢复默认格式. Returns the two template actions.
+QList<QAction*> addPrintMenu(QToolBar* bar, QAction* print, QWidget* owner, std::function<void()> preview,
+                             std::function<void()> design, std::function<void()> restore);
 
 // Selects a box's text and puts the focus there (after a refusal about it).
 void selectBox(QLineEdit* box);
