@@ -399,8 +399,6 @@ Check DocumentSession::recalculate(bool reload, bool editableChecked) {
     if (!editableChecked)
         if (Check c = stillEditable()) return c;
     if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
-    // The workshop, the lines and the header in one write.
-    Transaction tx(*db_);
     if (Check c = leaveWorkshopBox()) return c;
     const QString bill = storedDate(boxes_.billDate, QStringLiteral("日期"));
     const QString work = storedDate(boxes_.workDate, QStringLiteral("加工日期"));
