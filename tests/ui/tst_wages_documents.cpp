@@ -74,9 +74,9 @@ DocumentEntryWindow* startDocument(MasterFixture& f, DocumentListWindow* list, c
     DocumentEntryWindow* e = entryOf(list);
     e->workshopBox()->setText(QStringLiteral("0001"));
     e->session().employeeIntoLine(0, *findEmployee(f.db(), gh));
-    e->session().setLineText(0, QStringLiteral("sl"), sl);
-    e->session().setLineText(0, QStringLiteral("dj"), dj);
-    return e;
+    const bool stored = e->session().setLineText(0, QStringLiteral("sl"), sl).isDone() &&
+                        e->session().setLineText(0, QStringLiteral("dj"), dj).isDone();
+    return stored ? e : nullptr;
 }
 
 } // namespace
@@ -275,6 +275,7 @@ private slots:
         test::open(list);
         DocumentEntryWindow* e =
             startDocument(f, list, QStringLiteral("0004"), QStringLiteral("3"), QStringLiteral("2"));
+        QVERIFY(e);
         if (setup == QStringLiteral("noWorkshop")) e->workshopBox()->clear();
         if (setup == QStringLiteral("badWorkshop")) e->workshopBox()->setText(QStringLiteral("9999"));
         if (setup == QStringLiteral("emptyLine")) e->addLine();
@@ -298,6 +299,7 @@ private slots:
         test::open(list);
         DocumentEntryWindow* e =
             startDocument(f, list, QStringLiteral("0001"), QStringLiteral("10"), QStringLiteral("1.5"));
+        QVERIFY(e);
         // a second window on the same document (another program) posts first
         DocumentSession other = DocumentSession::open(f.db(), k, e->session().number(), test::kMasterToday);
         other.boxes().branchId = QStringLiteral("0001");
@@ -572,6 +574,7 @@ private slots:
         test::open(list);
         DocumentEntryWindow* e =
             startDocument(f, list, QStringLiteral("0001"), QStringLiteral("8"), QStringLiteral("1.5"));
+        QVERIFY(e);
         e->action(QStringLiteral("打印P"))->trigger();
         if (!f.ui.errors.isEmpty()) QFAIL(qPrintable(f.ui.errors.first().message));
         // the recalculation ran first: the printout reads the stored amount

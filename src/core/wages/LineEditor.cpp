@@ -42,11 +42,6 @@ ProductDropDowns productDropDowns(Database& db) {
     return d;
 }
 
-QString overtimeMultiplierText(Database& db) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1"));
-    return QString::number(v.isValid() ? v.toDouble() : 0.0, 'f', 3);
-}
-
 LineEditorBoxes loadLineEditor(const Dataset& ds, int row) {
     LineEditorBoxes b;
     const QString stored = text(ds, row, "etdate");

@@ -33,10 +33,6 @@ struct ProductDropDowns {
 };
 ProductDropDowns productDropDowns(Database& db);
 
-// The starting text of 加班班价倍数: the option djbl in fixed notation with three decimals (0 when
-// the option is empty).
-QString overtimeMultiplierText(Database& db);
-
 // Loads the boxes from a line: numbers in fixed notation with two decimals.
 LineEditorBoxes loadLineEditor(const Dataset& lines, int row);
 

@@ -365,7 +365,9 @@ void DocumentEntryWindow::pickDedicatedEmployee() {
 // ---- grid -----------------------------------------------------------------------------------
 
 bool DocumentEntryWindow::storeCell(int row, const QString& field, const QString& text) {
-    return run([&] { session_->setLineText(row, field, text); });
+    bool stored = false;
+    run([&] { stored = carriedOut(this, session_->setLineText(row, field, text)); });
+    return stored;
 }
 
 void DocumentEntryWindow::gridEnter(const QModelIndex& index) {
@@ -377,7 +379,7 @@ void DocumentEntryWindow::gridEnter(const QModelIndex& index) {
         const QString typed = lines.text(row, lines.columnIndex(QStringLiteral("gh")));
         const auto outcome = session_->typeEmployeeIntoLine(row, typed);
         if (!carriedOut(this, outcome)) {
-            session_->setLineText(row, QStringLiteral("gh"), QString());
+            carriedOut(this, session_->setLineText(row, QStringLiteral("gh"), QString()));
             showLines();
             grid_->setCurrentIndex(grid_->model()->index(row, column));
             grid_->setFocus(Qt::OtherFocusReason);
@@ -537,7 +539,8 @@ void DocumentEntryWindow::copyDocument() {
 void DocumentEntryWindow::returnToList() {
     grid_->finishEditing();
     pullBoxes();
-    session_->returnToList();
+    // Posted or discarded by another program meanwhile: said, and the window closes all the same.
+    carriedOut(this, session_->returnToList());
     changed();
     finish();
 }
@@ -605,7 +608,7 @@ void DocumentEntryWindow::closeEvent(QCloseEvent* e) {
         if (!run([this] {
                 grid_->finishEditing();
                 pullBoxes();
-                session_->returnToList();
+                carriedOut(this, session_->returnToList());
             })) {
             // The header could not be stored (a date that is not one): the window stays.
             e->ignore();

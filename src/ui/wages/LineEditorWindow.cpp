@@ -172,7 +172,7 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
         const ProductDropDowns d = productDropDowns(ctx_.db);
         id_->addItems(d.ids);
         prowork_->addItems(d.names);
-        if (multiplier_) multiplier_->setCurrentText(overtimeMultiplierText(ctx_.db));
+        if (multiplier_) multiplier_->setCurrentText(overtimeMultipleBox(ctx_.db));
         if (lateRate_) lateRate_->setCurrentText(QString::number(kDefaultLateRate, 'f', 1));
         load();
     });

@@ -1,5 +1,5 @@
 // The document list's search and row states, the posted view's read-only lines, and the line
-// editor's drop-downs and overtime multiplier.
+// editor's drop-downs.
 
 #include "WagesFixture.h"
 #include "core/data/Formats.h"
@@ -22,7 +22,7 @@ class TestDocumentList : public QObject {
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), test::kToday);
         s.boxes().branchId = QStringLiteral("0002");
         s.typeEmployeeIntoLine(0, QStringLiteral("0008"));
-        s.setLineText(0, QStringLiteral("sl"), QStringLiteral("5"));
+        [&] { QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("5")).isDone()); }();
         s.recalculate();
         s.returnToList();
         const QString b = s.number();
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(header.real(0, header.columnIndex(QStringLiteral("amount"))), 20.0);
     }
 
-    void editorDropDownsAndMultiplier() {
+    void editorDropDowns() {
         Factory f;
         f.db().exec(
             QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, szbj) VALUES ('0000000003', ' A0 ', "
@@ -158,10 +158,6 @@ private slots:
         const ProductDropDowns d = productDropDowns(f.db());
         QCOMPARE(d.ids, (QStringList{"A0", "A1", "B2"}));
         QCOMPARE(d.names, (QStringList{"剪线", "毛绒熊", "布偶"}));
-        f.db().exec(QStringLiteral("UPDATE config SET djbl = 1.5"));
-        QCOMPARE(overtimeMultiplierText(f.db()), QStringLiteral("1.500"));
-        f.db().exec(QStringLiteral("UPDATE config SET djbl = NULL"));
-        QCOMPARE(overtimeMultiplierText(f.db()), QStringLiteral("0.000"));
     }
 };
 
