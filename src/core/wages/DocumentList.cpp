@@ -97,10 +97,4 @@ void openDocumentLines(Dataset& out, Database& db, const DocumentKind& kind, con
              {docNo});
 }
 
-void openDocumentHeader(Dataset& out, Database& db, const DocumentKind& kind, const QString& docNo) {
-    out.open(
-        db, QStringLiteral("SELECT * FROM %1 WHERE intno = :p1 ORDER BY rowid LIMIT 1").arg(kind.headerTable),
-        {docNo});
-}
-
 } // namespace gz

@@ -1,7 +1,6 @@
 #pragma once
 // The document list of a kind: the headers with their search by 日期, 单号, 车间号 or 车间名称, the
-// state each row is drawn in, and the read-only lines and header of one document as the posted
-// view and the printout read them.
+// state each row is drawn in, and the read-only lines of one document as the posted view shows them.
 
 #include "core/Outcome.h"
 #include "core/data/Dataset.h"
@@ -53,9 +52,7 @@ private:
     int intno_ = -1, pass_ = -1, cancel_ = -1;
 };
 
-// A document's lines in line order, read-only (the posted view's grid, the printout's channel 1).
+// A document's lines in line order, read-only (the posted view's grid).
 void openDocumentLines(Dataset& out, Database& db, const DocumentKind& kind, const QString& docNo);
-// A document's header row, read-only (the printout's channel 2).
-void openDocumentHeader(Dataset& out, Database& db, const DocumentKind& kind, const QString& docNo);
 
 } // namespace gz

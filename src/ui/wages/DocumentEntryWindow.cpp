@@ -109,7 +109,7 @@ void DocumentEntryWindow::buildToolBar() {
     QAction* print = add(QStringLiteral("打印&P"), {}, &DocumentEntryWindow::print);
     add(QStringLiteral("转抄"), {}, &DocumentEntryWindow::copyDocument);
     add(QStringLiteral("退回&Q"), {}, &DocumentEntryWindow::returnToList);
-    if (kind().hasPrintTemplate)
+    if (!kind().printTemplate.isEmpty())
         actions_ << addPrintMenu(
             bar, print, this, [this] { this->print(); }, [this] { designPrint(); },
             [this] { restorePrint(); });
@@ -508,7 +508,7 @@ void DocumentEntryWindow::discard() {
 
 void DocumentEntryWindow::print() {
     recalculate();
-    if (session_->lineCount() == 0 || !kind().hasPrintTemplate) return;
+    if (session_->lineCount() == 0 || kind().printTemplate.isEmpty()) return;
     printDocument(this, ctx_, kind(), session_->number());
 }
 
@@ -517,7 +517,7 @@ void DocumentEntryWindow::designPrint() {
 }
 
 void DocumentEntryWindow::restorePrint() {
-    restoreDocumentTemplate(this, ctx_);
+    restoreDocumentTemplate(this, ctx_, kind());
 }
 
 void DocumentEntryWindow::copyDocument() {

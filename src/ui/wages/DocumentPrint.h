@@ -1,7 +1,7 @@
 #pragma once
-// 打印 of the entry window and the posted view: the document's stored lines on channel 1, its
-// header on channel 2, the company and the options on channels 3 and 4, through the template
-// jjgzdetail.rmf; and the print menu's design and restore entries for that template.
+// 打印 of the entry window and the posted view through the shared print command (the kind's template
+// over the document's lines and header), and the 打印 menu's design and restore entries for that
+// template. A kind without a template prints nothing.
 
 #include "core/wages/DocumentKind.h"
 
@@ -13,15 +13,9 @@ namespace gz::ui {
 
 struct MasterContext;
 
-QString documentTemplateName();
-// Binds the channels as the printout reads them; false when the kind has no template.
-bool bindDocumentChannels(const MasterContext& ctx, const DocumentKind& kind, const QString& docNo);
-// Prepares the template and shows the preview; nothing for a kind without a template.
 void printDocument(QWidget* parent, const MasterContext& ctx, const DocumentKind& kind, const QString& docNo);
-// Opens the report designer on the working template over the same channels.
 void designDocumentTemplate(QWidget* parent, const MasterContext& ctx, const DocumentKind& kind,
                             const QString& docNo);
-// Puts the factory copy back over the working template after asking.
-void restoreDocumentTemplate(QWidget* parent, const MasterContext& ctx);
+void restoreDocumentTemplate(QWidget* parent, const MasterContext& ctx, const DocumentKind& kind);
 
 } // namespace gz::ui

@@ -40,7 +40,7 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     QAction* printAction = add(QStringLiteral("打印"), {}, &PostedViewWindow::print);
     add(QStringLiteral("转抄"), {}, &PostedViewWindow::copyDocument);
     QAction* back = add(QStringLiteral("退回"), {}, &PostedViewWindow::returnToList);
-    if (kind.hasPrintTemplate)
+    if (!kind.printTemplate.isEmpty())
         actions_ << addPrintMenu(
             bar, printAction, this, [this] { print(); }, [this] { designPrint(); },
             [this] { restorePrint(); });
@@ -169,7 +169,7 @@ void PostedViewWindow::designPrint() {
 }
 
 void PostedViewWindow::restorePrint() {
-    restoreDocumentTemplate(this, ctx_);
+    restoreDocumentTemplate(this, ctx_, *kind_);
 }
 
 void PostedViewWindow::copyDocument() {

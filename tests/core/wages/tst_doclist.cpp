@@ -137,17 +137,14 @@ private slots:
         QCOMPARE(numbers(l), QStringList{points});
     }
 
-    void documentLinesAndHeader() {
+    void documentLines() {
         Factory f;
         const QString no = f.document(piece(), {{"0007", 10, 1}, {"0008", 4, 2.5}});
-        Dataset lines, header;
+        Dataset lines;
         openDocumentLines(lines, f.db(), piece(), no);
         QCOMPARE(lines.rowCount(), 2);
         QCOMPARE(lines.text(1, lines.columnIndex(QStringLiteral("gh"))), QStringLiteral("0008"));
         QCOMPARE(lines.real(1, lines.columnIndex(QStringLiteral("jge"))), 10.0);
-        openDocumentHeader(header, f.db(), piece(), no);
-        QCOMPARE(header.rowCount(), 1);
-        QCOMPARE(header.real(0, header.columnIndex(QStringLiteral("amount"))), 20.0);
     }
 
     void editorDropDowns() {
