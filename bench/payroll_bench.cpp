@@ -8,6 +8,7 @@
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
 #include "core/session/ProgramFolder.h"
+#include "core/wages/DocumentKind.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -73,7 +74,7 @@ void BM_PieceSummaryMonth(benchmark::State& state) {
     Dataset list;
     for (auto _ : state) {
         const payroll::SummaryTotals t =
-            payroll::refreshSummary(*f.db, payroll::SummaryKind::Piece, summaryPeriod(3, 3), &list);
+            payroll::refreshSummary(*f.db, documentKind(KindId::Piece), summaryPeriod(3, 3), &list);
         benchmark::DoNotOptimize(t.amount);
     }
     state.counters["lines"] = list.rowCount();
@@ -88,7 +89,7 @@ void BM_PieceSummaryMonthOneEmployee(benchmark::State& state) {
     flt.gh = QStringLiteral("0100");
     for (auto _ : state) {
         const payroll::SummaryTotals t =
-            payroll::refreshSummary(*f.db, payroll::SummaryKind::Piece, flt, &list);
+            payroll::refreshSummary(*f.db, documentKind(KindId::Piece), flt, &list);
         benchmark::DoNotOptimize(t.amount);
     }
     state.counters["lines"] = list.rowCount();
@@ -100,7 +101,7 @@ void BM_PieceSummaryYearTotals(benchmark::State& state) {
     WritableFactory f(int(state.range(0)));
     for (auto _ : state) {
         const payroll::SummaryTotals t =
-            payroll::refreshSummary(*f.db, payroll::SummaryKind::Piece, summaryPeriod(1, 12));
+            payroll::refreshSummary(*f.db, documentKind(KindId::Piece), summaryPeriod(1, 12));
         benchmark::DoNotOptimize(t.amount);
     }
 }

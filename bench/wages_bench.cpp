@@ -31,8 +31,7 @@ void BM_PostPieceRateDocument200(benchmark::State& state) {
         const QString no = f.makeDocument();
         DocumentSession s = DocumentSession::open(*f.db, k, no, QDate(2025, 7, 1));
         state.ResumeTiming();
-        Check c = s.post();
-        if (c) state.SkipWithError("posting refused");
+        if (!s.post()) state.SkipWithError("posting refused");
     }
 }
 BENCHMARK(BM_PostPieceRateDocument200)->Unit(benchmark::kMillisecond);
@@ -110,8 +109,8 @@ void BM_ImportEmployees3000(benchmark::State& state) {
             db->exec(QStringLiteral("INSERT INTO branch (intno, id, name) VALUES (:p1, :p2, :p3)"),
                      {padNumber(w + 1, 10), padNumber(w + 1, 4), QStringLiteral("车间%1").arg(w)});
         state.ResumeTiming();
-        const ImportOutcome r = importTable(*db, QStringLiteral("employee"), readTableFile(csv).value());
-        if (!r.ok() || r.rows != 3000) state.SkipWithError(qPrintable(r.text()));
+        const Outcome<int> r = importTable(*db, QStringLiteral("employee"), readTableFile(csv).value());
+        if (!r || r.value() != 3000) state.SkipWithError(qPrintable(r.message()));
     }
 }
 BENCHMARK(BM_ImportEmployees3000)->Unit(benchmark::kMillisecond);

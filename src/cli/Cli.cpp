@@ -5,7 +5,9 @@
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/data/Upgrade.h"
+#include "core/payroll/TableOutput.h"
 #include "core/session/Session.h"
+#include "core/wages/DocumentKind.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -48,14 +50,14 @@ Database& Context::db() {
     }
     if (!loginChecked_) {
         loginChecked_ = true;
-        if (!user.isEmpty() && !checkLogin(*db_, user, password)) throw Refusal{msg::wrongLogin()};
+        if (!user.isEmpty() && !checkLogin(*db_, user, password)) throw Refusal(msg::wrongLogin());
     }
     return *db_;
 }
 
 void Context::requireAdministrator() {
     db(); // checks the login first
-    if (!isAdministrator(user)) throw Refusal{msg::noRight()};
+    if (!isAdministrator(user)) throw Refusal(msg::noRight());
 }
 
 QStringList Context::positionals() const {
@@ -105,37 +107,23 @@ QDate Context::dateArg(const QString& text) const {
     return d;
 }
 
-QString csvField(const QString& s) {
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
-        QString q = s;
-        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return u'"' + q + u'"';
-    }
-    return s;
+const DocumentKind& documentKindArg(const Context& ctx, int index) {
+    const QString code = ctx.positional(index, QStringLiteral("KIND"));
+    if (const DocumentKind* k = documentKindByCode(code)) return *k;
+    QStringList codes;
+    for (const DocumentKind* k : documentKinds())
+        codes << k->code;
+    throw UsageError{QStringLiteral("KIND is %1 or %2: %3")
+                         .arg(codes.mid(0, codes.size() - 1).join(QStringLiteral(", ")), codes.last(), code)};
 }
 
 void Context::printCsvRow(const QStringList& fields) {
-    QStringList f;
-    for (const QString& s : fields)
-        f << csvField(s);
-    out << f.join(u',') << "\r\n";
+    out << payroll::csvLine(fields);
 }
 
 void Context::printCsv(const Dataset& ds) {
-    QStringList header;
-    for (int c = 0; c < ds.columnCount(); ++c)
-        header << ds.columnName(c);
-    printCsvRow(header);
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < ds.columnCount(); ++c) {
-            if (ds.columnType(c) == Dataset::Type::Blob && !ds.isNull(r, c))
-                row << QString::fromLatin1(ds.value(r, c).toByteArray().toBase64());
-            else
-                row << ds.text(r, c);
-        }
-        printCsvRow(row);
-    }
+    payroll::CsvSink sink(out);
+    payroll::writeDataset(ds, {}, sink);
 }
 
 } // namespace gz::cli

@@ -14,24 +14,23 @@
 
 namespace gz {
 class Dataset;
-}
+struct DocumentKind;
+} // namespace gz
 
 namespace gz::cli {
 
 // Exit codes.
 enum Exit { Done = 0, Refused = 1, BadUsage = 2, Unexpected = 3 };
 
-// A refusal by a rule of the system: its text goes to stderr as the window would show it.
-struct Refusal {
-    QString text;
-};
-// A refusal of core becomes the command's refusal (a silent one too: a command line that stops
-// must say why, so the caller passes the text for that case).
+// A refusal by a rule of the system ends a command: `throw Refusal(text)` (gz::Refusal, the
+// refusal of core's outcomes); its text goes to stderr as the window would show it. A refusal of
+// core becomes the command's refusal, a silent one too: a command line that stops must say why,
+// so the caller passes the text for that case.
 inline void refuseUnless(const gz::Outcome<>& o, const QString& silentText = QString()) {
-    if (!o) throw Refusal{o.isSilent() && !silentText.isEmpty() ? silentText : o.message()};
+    if (!o) throw Refusal(o.isSilent() && !silentText.isEmpty() ? silentText : o.message());
 }
 template <class T> T valueOrRefuse(gz::Outcome<T> o, const QString& silentText = QString()) {
-    if (!o) throw Refusal{o.isSilent() && !silentText.isEmpty() ? silentText : o.message()};
+    if (!o) throw Refusal(o.isSilent() && !silentText.isEmpty() ? silentText : o.message());
     return std::move(o).value();
 }
 
@@ -74,7 +73,8 @@ private:
     bool loginChecked_ = false;
 };
 
-QString csvField(const QString& s);
+// The document kind named by the positional argument `index` ("jj", "jf" or "js").
+const DocumentKind& documentKindArg(const Context& ctx, int index);
 
 struct Command {
     QString name;  // first word, e.g. "number"

@@ -6,6 +6,7 @@
 #include "core/data/Numbering.h"
 #include "core/data/Schema.h"
 #include "core/session/Password.h"
+#include "core/wages/DocumentKind.h"
 #include "report/Factory.h"
 
 #include <QDir>
@@ -39,9 +40,8 @@ int cmdInfo(Context& ctx) {
         const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name)).toLongLong();
         ctx.printCsvRow({QStringLiteral("rows"), t.name, QString::number(n)});
     }
-    for (const char* t : {"jjgzlist", "jfgzlist", "jsgzlist"})
-        ctx.printCsvRow(
-            {QStringLiteral("counter"), QString::fromLatin1(t), counterText(db, QString::fromLatin1(t))});
+    for (const DocumentKind* k : documentKinds())
+        ctx.printCsvRow({QStringLiteral("counter"), k->counter, counterText(db, k->counter)});
     return Done;
 }
 
@@ -93,8 +93,12 @@ int cmdNumber(Context& ctx) {
     }
     const QString table = ctx.positional(1, QStringLiteral("TABLE"));
     if (verb == QLatin1String("draw") || verb == QLatin1String("giveback")) {
-        if (!isHeaderTable(table))
-            throw UsageError{QStringLiteral("TABLE is jjgzlist, jfgzlist or jsgzlist")};
+        if (!isHeaderTable(table)) {
+            QStringList counters;
+            for (const DocumentKind* k : documentKinds())
+                counters << k->counter;
+            throw UsageError{QStringLiteral("TABLE is one of %1").arg(counters.join(QStringLiteral(", ")))};
+        }
         Database& db = ctx.db();
         if (verb == QLatin1String("draw")) {
             ctx.out << drawDocumentNumber(db, table) << "\n";
@@ -105,9 +109,12 @@ int cmdNumber(Context& ctx) {
         return Done;
     }
     if (verb == QLatin1String("next")) {
-        if (internalNumberWidth(table) == 0)
-            throw UsageError{QStringLiteral(
-                "TABLE is jjgzdetail, jfgzdetail, jsgzdetail, branch, employee, prowork or units")};
+        if (internalNumberWidth(table) == 0) {
+            QStringList tables;
+            for (const TableDef& t : schemaTables())
+                if (internalNumberWidth(t.name) > 0) tables << t.name;
+            throw UsageError{QStringLiteral("TABLE is one of %1").arg(tables.join(QStringLiteral(", ")))};
+        }
         ctx.out << nextInternalNumber(ctx.db(), table) << "\n";
         return Done;
     }

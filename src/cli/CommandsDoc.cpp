@@ -5,51 +5,36 @@
 
 #include "cli/Cli.h"
 #include "core/data/Dataset.h"
-#include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
 #include "core/data/Schema.h"
 #include "core/master/Lookup.h"
 #include "core/session/Session.h"
 #include "core/wages/DocumentSession.h"
-#include "core/wages/LineArithmetic.h"
-#include "core/wages/LineEditor.h"
 
 #include <QDate>
 
 namespace gz::cli {
 namespace {
 
-const DocumentKind& kindArg(Context& ctx) {
-    const QString code = ctx.positional(1, QStringLiteral("KIND"));
-    const DocumentKind* k = documentKindByCode(code);
-    if (!k) throw UsageError{QStringLiteral("KIND is jj, jf or js: %1").arg(code)};
-    return *k;
-}
-
-void refuseIf(const Check& c) {
-    if (c) throw Refusal{*c};
-}
-
 // The finer rights of an operator who logged in (the administrator has them all).
 void requireRight(Context& ctx, const QString& area, bool AreaRights::*right) {
     Database& db = ctx.db();
     if (ctx.user.isEmpty() || isAdministrator(ctx.user)) return;
-    if (!(areaRights(db, ctx.user, area).*right)) throw Refusal{msg::noRight()};
+    if (!(areaRights(db, ctx.user, area).*right)) throw Refusal(msg::noRight());
 }
 
 DocumentHeader existing(Context& ctx, const DocumentKind& kind, const QString& docNo) {
     auto h = readHeader(ctx.db(), kind, docNo);
-    if (!h) throw Refusal{DocumentSession::notFoundMessage()};
+    if (!h) throw Refusal(DocumentSession::notFoundMessage());
     return *h;
 }
 
+// An empty number is 0, as in the grid.
 double numberArg(const QString& option, const QString& text) {
-    try {
-        return parseNumber(text).value_or(0);
-    } catch (const Error&) {
-        throw UsageError{QStringLiteral("%1 needs a number: %2").arg(option, text)};
-    }
+    if (text.trimmed().isEmpty()) return 0;
+    if (const auto v = readNumber(text)) return *v;
+    throw UsageError{QStringLiteral("%1 needs a number: %2").arg(option, text)};
 }
 
 int cmdNew(Context& ctx, const DocumentKind& kind) {
@@ -60,11 +45,11 @@ int cmdNew(Context& ctx, const DocumentKind& kind) {
     DocumentSession s = DocumentSession::startNew(db, kind, today);
     if (auto b = ctx.option(QStringLiteral("--branch"))) {
         s.boxes().branchId = *b;
-        refuseIf(s.leaveWorkshopBox());
+        refuseUnless(s.leaveWorkshopBox());
     }
     if (auto gh = ctx.option(QStringLiteral("--gh"))) {
         s.boxes().gh = *gh;
-        refuseIf(s.leaveDedicatedEmployeeBox());
+        refuseUnless(s.leaveDedicatedEmployeeBox());
     }
     if (auto d = ctx.option(QStringLiteral("--date"))) s.boxes().billDate = ctx.dateArg(*d);
     if (auto d = ctx.option(QStringLiteral("--workdate"))) s.boxes().workDate = ctx.dateArg(*d);
@@ -72,7 +57,7 @@ int cmdNew(Context& ctx, const DocumentKind& kind) {
     // The first line of a new document is an empty one; lines come with "doc line".
     while (s.lineCount() > 0)
         s.removeLine(0);
-    refuseIf(s.storeHeader());
+    refuseUnless(s.storeHeader());
     tx.commit();
     ctx.out << s.number() << "\n";
     return Done;
@@ -111,50 +96,22 @@ int cmdLine(Context& ctx, const DocumentKind& kind) {
 
     // The document must still be unposted when the line goes in: checked under the write lock.
     Transaction tx(db);
-    if (existing(ctx, kind, docNo).pass) throw Refusal{DocumentSession::postedMessage()};
+    if (existing(ctx, kind, docNo).pass) throw Refusal(DocumentSession::postedMessage());
     DocumentSession s = DocumentSession::open(db, kind, docNo, QDate::currentDate());
-    Result<QString> added = s.addLine();
-    refuseIf(added.check());
+    const QString added = valueOrRefuse(s.addLine());
     const int row = s.lines().current();
     if (auto gh = ctx.option(QStringLiteral("--gh")))
-        refuseIf(s.typeEmployeeIntoLine(row, padEmployeeNumber(*gh)));
+        refuseUnless(s.typeEmployeeIntoLine(row, padEmployeeNumber(*gh)));
     if (auto id = ctx.option(QStringLiteral("--id"))) {
         auto p = findProduct(db, id->trimmed());
-        if (!p) throw Refusal{QStringLiteral("查无此货号！")};
+        if (!p) throw Refusal(QStringLiteral("查无此货号！"));
         s.productIntoLine(row, *p);
-    }
-    bool overjeGiven = false, latejeGiven = false;
-    for (const auto& [field, value] : numbers) {
-        refuseUnless(s.setLineText(row, field, QString::number(value, 'g', 17)));
-        overjeGiven |= field == QLatin1String("overje");
-        latejeGiven |= field == QLatin1String("lateje");
     }
     if (auto r = ctx.option(QStringLiteral("--remark")))
         refuseUnless(s.setLineText(row, QStringLiteral("remark"), *r));
-
-    Dataset& ls = s.lines();
-    auto real = [&](const char* f) { return ls.real(row, ls.columnIndex(QString::fromLatin1(f))); };
-    // As the time editor computes them on leaving 加班时间 and 迟到时间.
-    if (kind.id == KindId::Time && ctx.option(QStringLiteral("--overtime")) && !overjeGiven) {
-        Result<double> pay =
-            overtimePay(real("dj"), real("overtime"), overtimeMultiple(db), real("spelltime"));
-        refuseIf(pay.check());
-        refuseUnless(s.setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)));
-    }
-    if (kind.id == KindId::Time && ctx.option(QStringLiteral("--latetime")) && !latejeGiven)
-        refuseUnless(
-            s.setLineText(row, QStringLiteral("lateje"),
-                          QString::number(latenessDeduction(kDefaultLateRate, real("latetime")), 'f', 2)));
-    LineFigures f;
-    f.price = real("dj");
-    f.quantity = real("sl");
-    f.proinf = real("proinf");
-    f.qsinf = real("qsinf");
-    f.superscale = kind.id == KindId::Time ? 0 : real("superscale");
-    f.backtime = real("backtime");
-    refuseUnless(s.setLineText(row, QStringLiteral("jge"), QString::number(lineAmount(f), 'g', 17)));
+    refuseUnless(s.enterLineFigures(row, numbers));
     tx.commit();
-    ctx.out << added.value() << "\n";
+    ctx.out << added << "\n";
     return Done;
 }
 
@@ -162,10 +119,10 @@ int cmdRecalc(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
     Transaction tx(ctx.db());
-    if (existing(ctx, kind, docNo).pass) throw Refusal{DocumentSession::postedMessage()};
+    if (existing(ctx, kind, docNo).pass) throw Refusal(DocumentSession::postedMessage());
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
-    Check c = s.recalculate();
-    if (c && !c->isEmpty()) throw Refusal{*c};
+    // Without lines the window stops silently; so does this command.
+    if (auto r = s.recalculate(); !r && !r.isSilent()) throw r.refusal();
     tx.commit();
     return Done;
 }
@@ -178,10 +135,8 @@ int cmdPost(Context& ctx, const DocumentKind& kind) {
     Transaction tx(ctx.db());
     existing(ctx, kind, docNo);
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
-    Check c = s.post();
     // The window stops without a word on a document without lines; here that must not look done.
-    if (c && c->isEmpty()) throw Refusal{QStringLiteral("明细表为空,不能过帐！")};
-    refuseIf(c);
+    refuseUnless(s.post(), QStringLiteral("明细表为空,不能过帐！"));
     tx.commit();
     return Done;
 }
@@ -189,7 +144,7 @@ int cmdPost(Context& ctx, const DocumentKind& kind) {
 int cmdReverse(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_bdetail"), &AreaRights::reverse);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
-    refuseIf(DocumentSession::reverse(ctx.db(), kind, docNo));
+    refuseUnless(DocumentSession::reverse(ctx.db(), kind, docNo));
     return Done;
 }
 
@@ -199,7 +154,7 @@ int cmdDiscard(Context& ctx, const DocumentKind& kind) {
     Transaction tx(ctx.db());
     existing(ctx, kind, docNo);
     DocumentSession s = DocumentSession::open(ctx.db(), kind, docNo, QDate::currentDate());
-    refuseIf(s.discard());
+    refuseUnless(s.discard());
     tx.commit();
     return Done;
 }
@@ -214,17 +169,15 @@ int cmdCopy(Context& ctx, const DocumentKind& kind) {
     const DocumentHeader h = existing(ctx, kind, docNo);
     const QDate today = QDate::currentDate();
     if (h.pass) {
-        Result<QString> r = DocumentSession::copyPosted(db, kind, docNo, today);
-        refuseIf(r.check());
+        const QString copied = valueOrRefuse(DocumentSession::copyPosted(db, kind, docNo, today));
         tx.commit();
-        ctx.out << r.value() << "\n";
+        ctx.out << copied << "\n";
         return Done;
     }
     DocumentSession s = DocumentSession::open(db, kind, docNo, today);
-    Result<QString> r = s.copy();
-    refuseIf(r.check());
+    const QString copied = valueOrRefuse(s.copy());
     tx.commit();
-    ctx.out << r.value() << "\n";
+    ctx.out << copied << "\n";
     return Done;
 }
 
@@ -247,7 +200,7 @@ int cmdShow(Context& ctx, const DocumentKind& kind) {
 
 int cmdDoc(Context& ctx) {
     const QString verb = ctx.positional(0, QStringLiteral("new|line|recalc|post|reverse|discard|copy|show"));
-    const DocumentKind& kind = kindArg(ctx);
+    const DocumentKind& kind = documentKindArg(ctx, 1);
     if (verb == QLatin1String("new")) return cmdNew(ctx, kind);
     if (verb == QLatin1String("line")) return cmdLine(ctx, kind);
     if (verb == QLatin1String("recalc")) return cmdRecalc(ctx, kind);

@@ -1,7 +1,7 @@
 // export TABLE [--format csv|xlsx] [--out FILE]: any table of the data file, or the payroll list
 // and a summary with their filters, as CSV or as a spreadsheet (numbers as numbers).
 
-#include "cli/Cli.h"
+#include "cli/PayrollArgs.h"
 #include "core/data/Errors.h"
 #include "core/data/Schema.h"
 #include "core/payroll/Payroll.h"
@@ -12,12 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace gz::cli {
-
-payroll::Filter payrollFilterFromArgs(Context& ctx);
-payroll::SummaryFilter summaryFilterFromArgs(Context& ctx, int kindIndex, payroll::SummaryKind* kind);
 
 namespace {
 
@@ -103,6 +101,50 @@ private:
     lxw_row_t row_ = 0;
 };
 
+using TableWriter = std::function<void(payroll::TableSink&)>;
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Writes `target` under a temporary name beside it and renames it over the target when complete,
+// so a failed export leaves no broken file behind.
+void writeReplacing(const QString& target, const std::function<void(const QString& part)>& write) {
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        write(part);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) throw fileError(QStringLiteral("无法写入文件 %1").arg(shown(target)));
+}
+
+void writeCsvFile(const QString& target, const TableWriter& write) {
+    writeReplacing(target, [&](const QString& part) {
+        QFile file(part);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw fileError(QStringLiteral("无法创建文件 %1").arg(shown(target)));
+        QTextStream s(&file);
+        s.setEncoding(QStringConverter::Utf8);
+        payroll::CsvSink sink(s);
+        write(sink);
+        s.flush();
+        if (s.status() != QTextStream::Ok)
+            throw fileError(QStringLiteral("写文件 %1 失败").arg(shown(target)));
+    });
+}
+
+void writeXlsxFile(const QString& target, const QString& sheet, const TableWriter& write) {
+    writeReplacing(target, [&](const QString& part) {
+        XlsxSink sink(part, sheet);
+        write(sink);
+        sink.finish();
+    });
+}
+
 int cmdExport(Context& ctx) {
     const QString table = ctx.positional(0, QStringLiteral("TABLE"));
     const QString format = ctx.option(QStringLiteral("--format")).value_or(QStringLiteral("csv"));
@@ -115,72 +157,36 @@ int cmdExport(Context& ctx) {
     const bool isSummary = table == QLatin1String("summary");
     payroll::Filter pf;
     payroll::SummaryFilter sf;
-    payroll::SummaryKind kind = payroll::SummaryKind::Piece;
+    const DocumentKind* kind = isSummary ? &documentKindArg(ctx, 1) : nullptr;
     if (isPayroll) pf = payrollFilterFromArgs(ctx);
-    if (isSummary) sf = summaryFilterFromArgs(ctx, 1, &kind);
-    if (!isPayroll && !isSummary && !findTable(table))
+    if (isSummary) sf = summaryOptionsFromArgs(ctx);
+    const TableDef* def = isPayroll || isSummary ? nullptr : findTable(table);
+    if (!isPayroll && !isSummary && !def)
         throw UsageError{
             QStringLiteral("unknown table %1 (a table of the data file, payroll or summary)").arg(table)};
     Database& db = ctx.db();
-    auto write = [&](payroll::TableSink& sink) {
+    const TableWriter write = [&](payroll::TableSink& sink) {
         if (isPayroll)
             payroll::writePayroll(db, pf, sink);
         else if (isSummary)
-            payroll::writeSummary(db, kind, sf, sink);
+            payroll::writeSummary(db, *kind, sf, sink);
         else
-            payroll::writeTable(db, findTable(table)->name, sink);
+            payroll::writeTable(db, def->name, sink);
     };
-
-    if (format == QLatin1String("xlsx")) {
-        // Written beside the target and renamed, so a failed export leaves no broken file behind.
-        const QString tmp = *out + QStringLiteral(".part");
-        QFile::remove(tmp);
-        try {
-            const QString sheet = isPayroll   ? QStringLiteral("工资表")
-                                  : isSummary ? payroll::summaryCaption(kind)
-                                              : findTable(table)->name;
-            XlsxSink sink(tmp, sheet);
-            write(sink);
-            sink.finish();
-        } catch (...) {
-            QFile::remove(tmp);
-            throw;
-        }
-        QFile::remove(*out);
-        if (!QFile::rename(tmp, *out))
-            throw fileError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(*out)));
-        ctx.out << QDir::toNativeSeparators(QFileInfo(*out).absoluteFilePath()) << "\n";
-        return Done;
-    }
     if (!out) {
         payroll::CsvSink sink(ctx.out);
         write(sink);
         return Done;
     }
-    QFile file(*out + QStringLiteral(".part"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw fileError(QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(*out)));
-    {
-        QTextStream s(&file);
-        s.setEncoding(QStringConverter::Utf8);
-        payroll::CsvSink sink(s);
-        try {
-            write(sink);
-        } catch (...) {
-            file.remove();
-            throw;
-        }
-        s.flush();
-        if (s.status() != QTextStream::Ok) {
-            file.remove();
-            throw fileError(QStringLiteral("写文件 %1 失败").arg(QDir::toNativeSeparators(*out)));
-        }
-    }
-    file.close();
-    QFile::remove(*out);
-    if (!file.rename(*out))
-        throw fileError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(*out)));
-    ctx.out << QDir::toNativeSeparators(QFileInfo(*out).absoluteFilePath()) << "\n";
+    if (format == QLatin1String("xlsx"))
+        writeXlsxFile(*out,
+                      isPayroll   ? QStringLiteral("工资表")
+                      : isSummary ? kind->summary.caption
+                                  : def->name,
+                      write);
+    else
+        writeCsvFile(*out, write);
+    ctx.out << shown(QFileInfo(*out).absoluteFilePath()) << "\n";
     return Done;
 }
 

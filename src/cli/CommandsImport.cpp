@@ -16,9 +16,7 @@ int cmdImport(Context& ctx) {
     if (!importableTables().contains(table))
         throw UsageError{QStringLiteral("TABLE is %1").arg(importableTables().join(QStringLiteral(", ")))};
     const TableFile data = valueOrRefuse(readTableFile(file));
-    const ImportOutcome r = importTable(ctx.db(), table, data, QDate::currentDate());
-    if (!r.ok()) throw Refusal{r.text()};
-    ctx.out << r.rows << "\n";
+    ctx.out << valueOrRefuse(importTable(ctx.db(), table, data, QDate::currentDate())) << "\n";
     return Done;
 }
 

@@ -1,8 +1,9 @@
 // Commands of the payroll table and the wage summaries: payroll refresh|paid|unpaid|clear|edit,
 // summary KIND.
 
-#include "cli/Cli.h"
+#include "cli/PayrollArgs.h"
 #include "core/data/Dataset.h"
+#include "core/master/Lookup.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
 #include "core/payroll/Period.h"
@@ -13,17 +14,25 @@
 
 namespace gz::cli {
 
-// The payroll filter options: --from, --to (required), --workshop NAME, --gh NO, --mode. The
-// employee number is padded as the window's box pads it.
-payroll::Filter payrollFilterFromArgs(Context& ctx) {
-    payroll::Filter f;
+namespace {
+
+// --from DATE --to DATE, both required.
+payroll::Period periodFromArgs(const Context& ctx) {
     const auto from = ctx.option(QStringLiteral("--from"));
     const auto to = ctx.option(QStringLiteral("--to"));
     if (!from || !to) throw UsageError{QStringLiteral("--from DATE and --to DATE are required")};
-    f.from = ctx.dateArg(*from);
-    f.to = ctx.dateArg(*to);
+    return {ctx.dateArg(*from), ctx.dateArg(*to)};
+}
+
+} // namespace
+
+payroll::Filter payrollFilterFromArgs(Context& ctx) {
+    payroll::Filter f;
+    const payroll::Period period = periodFromArgs(ctx);
+    f.from = period.from;
+    f.to = period.to;
     f.workshop = ctx.option(QStringLiteral("--workshop")).value_or(QString()).trimmed();
-    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = payroll::padEmployeeNumber(*gh);
+    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = padEmployeeNumber(*gh);
     if (const auto mode = ctx.option(QStringLiteral("--mode"))) {
         const auto m = payroll::modeFromName(*mode);
         if (!m) throw UsageError{QStringLiteral("--mode is current, all, paid or unpaid")};
@@ -32,34 +41,19 @@ payroll::Filter payrollFilterFromArgs(Context& ctx) {
     return f;
 }
 
-payroll::SummaryFilter summaryOptionsFromArgs(Context& ctx);
-
-// The summary options: KIND (positional `kindIndex`), --from, --to, --branch ID, --gh NO,
-// --product NAME. A workshop number that does not exist is refused as the window refuses it.
-payroll::SummaryFilter summaryFilterFromArgs(Context& ctx, int kindIndex, payroll::SummaryKind* kind) {
-    const QString code = ctx.positional(kindIndex, QStringLiteral("KIND (jj, jf or js)"));
-    const auto k = payroll::summaryKindFromCode(code);
-    if (!k) throw UsageError{QStringLiteral("KIND is jj, jf or js")};
-    *kind = *k;
-    return summaryOptionsFromArgs(ctx);
-}
-
-// The summary options without the kind (print knows the kind from its template).
 payroll::SummaryFilter summaryOptionsFromArgs(Context& ctx) {
     payroll::SummaryFilter f;
-    const auto from = ctx.option(QStringLiteral("--from"));
-    const auto to = ctx.option(QStringLiteral("--to"));
-    if (!from || !to) throw UsageError{QStringLiteral("--from DATE and --to DATE are required")};
-    f.from = ctx.dateArg(*from);
-    f.to = ctx.dateArg(*to);
+    const payroll::Period period = periodFromArgs(ctx);
+    f.from = period.from;
+    f.to = period.to;
     // An empty workshop number means no workshop filter, as in the refresh itself.
     if (const auto branch = ctx.option(QStringLiteral("--branch")); branch && !branch->trimmed().isEmpty()) {
         f.branchId = branch->trimmed();
         const auto name = payroll::workshopName(ctx.db(), f.branchId);
-        if (!name) throw Refusal{payroll::msg::unknownWorkshop()};
+        if (!name) throw Refusal(payroll::msg::unknownWorkshop());
         f.workshopName = *name;
     }
-    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = payroll::padEmployeeNumber(*gh);
+    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = padEmployeeNumber(*gh);
     f.product = ctx.option(QStringLiteral("--product")).value_or(QString()).trimmed();
     return f;
 }
@@ -92,9 +86,9 @@ int payrollEdit(Context& ctx) {
     Database& db = ctx.db();
     // Read and written under one write lock, so a posting at the same moment is never overwritten.
     Transaction tx(db);
-    const QString number = payroll::padEmployeeNumber(*gh);
+    const QString number = padEmployeeNumber(*gh);
     const qint64 row = payroll::findPayrollRow(db, number, y, m);
-    if (row < 0) throw Refusal{QStringLiteral("查无此工资记录！")};
+    if (row < 0) throw Refusal(QStringLiteral("查无此工资记录！"));
     payroll::EditForm form;
     form.load(db, row);
     // Each value is checked as the box would have taken it when typed.
@@ -130,8 +124,8 @@ int cmdPayroll(Context& ctx) {
 }
 
 int cmdSummary(Context& ctx) {
-    payroll::SummaryKind kind = payroll::SummaryKind::Piece;
-    const payroll::SummaryFilter f = summaryFilterFromArgs(ctx, 0, &kind);
+    const DocumentKind& kind = documentKindArg(ctx, 0);
+    const payroll::SummaryFilter f = summaryOptionsFromArgs(ctx);
     payroll::CsvSink sink(ctx.out);
     payroll::writeSummary(ctx.db(), kind, f, sink);
     return Done;

@@ -1,6 +1,7 @@
 // What `gzgl print` prints of the payroll sheets, the pay slips and the wage summaries: the rows
 // and totals of a refresh with the same filters as `gzgl payroll refresh` and `gzgl summary`.
 
+#include "cli/PayrollArgs.h"
 #include "cli/PrintBindings.h"
 #include "core/data/Dataset.h"
 #include "core/payroll/Payroll.h"
@@ -8,9 +9,6 @@
 #include "core/wages/DocumentKind.h"
 
 namespace gz::cli {
-
-payroll::Filter payrollFilterFromArgs(Context& ctx);
-payroll::SummaryFilter summaryOptionsFromArgs(Context& ctx);
 
 namespace {
 
@@ -40,7 +38,7 @@ const bool registered = [] {
     const QString summaryFilters =
         QStringLiteral("--from DATE --to DATE [--branch ID] [--gh NO] [--product NAME]");
     for (const DocumentKind* kind : documentKinds())
-        registerPrintBinding({print::summaryTemplateName(*kind), summaryFilters,
+        registerPrintBinding({kind->summary.templateName, summaryFilters,
                               [kind](Context& ctx) { return printSummary(*kind, ctx); }});
     return true;
 }();

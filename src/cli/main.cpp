@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         return cmd->run(ctx);
     } catch (const gz::cli::Refusal& r) {
         ctx.out.flush();
-        ctx.err << r.text << "\n";
+        if (!r.silent()) ctx.err << r.message() << "\n";
         return Refused;
     } catch (const UsageError& u) {
         ctx.out.flush();

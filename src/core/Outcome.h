@@ -21,7 +21,9 @@ namespace gz {
 class Refusal {
 public:
     Refusal() = default;
-    static Refusal withMessage(QString message) { return Refusal(std::move(message), false); }
+    // A refusal with its message (the command line throws these to end a command).
+    explicit Refusal(QString message) : message_(std::move(message)), silent_(false) {}
+    static Refusal withMessage(QString message) { return Refusal(std::move(message)); }
     static Refusal silently() { return Refusal(QString(), true); }
 
     const QString& message() const { return message_; }

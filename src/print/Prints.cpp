@@ -58,10 +58,6 @@ std::shared_ptr<const Dataset> payrollList(Database& db, const payroll::Filter& 
     return rows;
 }
 
-payroll::SummaryKind summaryKind(const DocumentKind& kind) {
-    return *payroll::summaryKindFromCode(kind.code);
-}
-
 } // namespace
 
 report::PreparedReport prepare(const PrintJob& job) {
@@ -152,19 +148,15 @@ PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sh
     return job(folder, templateName(sheet), true);
 }
 
-QString summaryTemplateName(const DocumentKind& kind) {
-    return payroll::summaryTemplate(summaryKind(kind));
-}
-
 PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                  const payroll::SummaryFilter& filter, std::shared_ptr<Dataset> list) {
     if (!list) list = std::make_shared<Dataset>();
-    payroll::refreshSummary(db, summaryKind(kind), filter, list.get());
+    payroll::refreshSummary(db, kind, filter, list.get());
     report::Channels& ch = report::channels();
     ch.bind(kList, source(std::move(list)));
     ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM totallist")));
     bindStanding(db, ch, Options::Open, Period::Open);
-    return job(folder, summaryTemplateName(kind), true);
+    return job(folder, kind.summary.templateName, true);
 }
 
 PrintJob payrollDesign(Database& db, const ProgramFolder& folder, PayrollSheet sheet,
@@ -179,13 +171,13 @@ PrintJob summaryDesign(Database& db, const ProgramFolder& folder, const Document
                        const payroll::SummaryFilter& lastRefresh, std::shared_ptr<const Dataset> shown) {
     if (!shown) {
         auto lines = std::make_shared<Dataset>();
-        payroll::openSummaryList(db, summaryKind(kind), lastRefresh, *lines);
+        payroll::openSummaryList(db, kind, lastRefresh, *lines);
         shown = std::move(lines);
     }
     report::Channels& ch = report::channels();
     ch.bind(kList, source(std::move(shown)));
     bindStanding(db, ch, Options::Closed, Period::Open);
-    return job(folder, summaryTemplateName(kind), false);
+    return job(folder, kind.summary.templateName, false);
 }
 
 } // namespace gz::print

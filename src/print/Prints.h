@@ -99,7 +99,6 @@ PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sh
 // Raises the conversion error for an invalid date before anything is written.
 PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                  const payroll::SummaryFilter& filter, std::shared_ptr<Dataset> list = {});
-QString summaryTemplateName(const DocumentKind& kind);
 
 // --- Design commands of the payroll and summary windows' pop-up menus -------------------------
 

@@ -6,7 +6,7 @@
 
 namespace gz::report {
 
-std::vector<QRectF> barcodeBars(BarcodeType type, const QString& data, const QSizeF& box, QString* error) {
+Outcome<std::vector<QRectF>> barcodeBars(BarcodeType type, const QString& data, const QSizeF& box) {
     std::vector<QRectF> out;
     if (data.isEmpty() || box.width() <= 0 || box.height() <= 0) return out;
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
@@ -20,10 +20,7 @@ std::vector<QRectF> barcodeBars(BarcodeType type, const QString& data, const QSi
     const int rc =
         ZBarcode_Encode_and_Buffer_Vector(sym.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
                                           static_cast<int>(utf8.size()), 0);
-    if (rc >= ZINT_ERROR || !sym->vector) {
-        if (error) *error = QString::fromLatin1(sym->errtxt);
-        return out;
-    }
+    if (rc >= ZINT_ERROR || !sym->vector) return refuse(QString::fromLatin1(sym->errtxt));
     const zint_vector* v = sym->vector;
     if (v->width <= 0 || v->height <= 0) return out;
     double sx = box.width() / v->width;

@@ -2,6 +2,7 @@
 // Barcodes through zint's vector output: the bars as rectangles, drawn by every output the same
 // way as any other rectangle.
 
+#include "core/Outcome.h"
 #include "report/Template.h"
 
 #include <QRectF>
@@ -11,9 +12,9 @@
 
 namespace gz::report {
 
-// The bars of a symbol fitted into a box of the given size (mm), relative to its top left corner.
-// Data the symbology cannot encode gives no bars and the reason in *error.
-std::vector<QRectF> barcodeBars(BarcodeType type, const QString& data, const QSizeF& box,
-                                QString* error = nullptr);
+// The bars of a symbol fitted into a box of the given size (mm), relative to its top left corner;
+// none for empty data or an empty box. Data the symbology cannot encode is refused with zint's
+// reason.
+Outcome<std::vector<QRectF>> barcodeBars(BarcodeType type, const QString& data, const QSizeF& box);
 
 } // namespace gz::report

@@ -261,6 +261,9 @@ private:
 
     static double h(const std::optional<CompiledBand>& b) { return b ? b->band->height : 0; }
 
+    // Tags of the body bands in the page flow; group header n has tag n, group footer n 1000 + n.
+    enum Tag { TTitle = -10, TSummary = -11, TMaster = -12, TFooters = 1000 };
+
     PreparedReport pass(int pages) {
         pages_ = pages;
         page_ = 0;
@@ -276,42 +279,18 @@ private:
         frame.columnHeaderHeight = h(columnHeader_);
         frame.pageFooterHeight = h(pageFooter_);
         PageFlow flow(frame);
+        if (title_) place(flow.add(TTitle, h(title_)));
+        if (columnHeader_) place(flow.addColumnHeader());
+        placeRows(flow);
+        if (summary_) place(flow.add(TSummary, h(summary_)));
+        place(flow.finish());
+        if (out.pages.empty()) startPage(1); // an empty report is still one (blank) page
+        out_ = nullptr;
+        return out;
+    }
 
-        enum Tag { TTitle = -10, TSummary = -11, TMaster = -12 };
-        // Group header n has tag n, group footer n tag 1000 + n.
-        auto placeAll = [&](const std::vector<PageFlow::Placed>& placed) {
-            for (const PageFlow::Placed& p : placed) {
-                if (p.page != page_) startPage(p.page);
-                switch (p.role) {
-                case PageFlow::Role::PageHeader:
-                    render(*pageHeader_, p.y);
-                    break;
-                case PageFlow::Role::ColumnHeader:
-                    render(*columnHeader_, p.y);
-                    break;
-                case PageFlow::Role::PageFooter:
-                    render(*pageFooter_, p.y);
-                    break;
-                case PageFlow::Role::Body:
-                    if (p.tag == TTitle)
-                        render(*title_, p.y);
-                    else if (p.tag == TSummary)
-                        render(*summary_, p.y);
-                    else if (p.tag == TMaster) {
-                        accumulate();
-                        render(*masterBand_, p.y);
-                    } else if (p.tag >= 1000)
-                        render(groupFooters_[static_cast<std::size_t>(p.tag - 1000)], p.y);
-                    else
-                        render(groupHeaders_[static_cast<std::size_t>(p.tag)], p.y);
-                    break;
-                }
-            }
-        };
-
-        if (title_) placeAll(flow.add(TTitle, h(title_)));
-        if (columnHeader_) placeAll(flow.addColumnHeader());
-
+    // The master rows with the group headers and footers around them.
+    void placeRows(PageFlow& flow) {
         const int rows = masterSrc_ && masterBand_ ? masterSrc_->rowCount() : 0;
         const int groups = static_cast<int>(groupHeaders_.size());
         std::vector<QString> keys(static_cast<std::size_t>(groups));
@@ -328,8 +307,7 @@ private:
             if (changed < groups) {
                 if (r > 0) {
                     row_ = r - 1; // footers show the last row of their group
-                    for (int g = static_cast<int>(groupFooters_.size()) - 1; g >= changed; --g)
-                        placeAll(flow.add(1000 + g, groupFooters_[static_cast<std::size_t>(g)].band->height));
+                    placeGroupFooters(flow, changed);
                     row_ = r;
                 }
                 for (int g = changed; g < groups; ++g) {
@@ -338,21 +316,52 @@ private:
                     for (int n = g + 1; n < groups; ++n)
                         below += groupHeaders_[static_cast<std::size_t>(n)].band->height;
                     const Band& gb = *groupHeaders_[static_cast<std::size_t>(g)].band;
-                    placeAll(flow.add(g, gb.height, below, gb.newPage && r > 0));
+                    place(flow.add(g, gb.height, below, gb.newPage && r > 0));
                 }
             }
-            placeAll(flow.add(TMaster, masterH));
+            place(flow.add(TMaster, masterH));
         }
         if (rows > 0) {
             row_ = rows - 1;
-            for (int g = static_cast<int>(groupFooters_.size()) - 1; g >= 0; --g)
-                placeAll(flow.add(1000 + g, groupFooters_[static_cast<std::size_t>(g)].band->height));
+            placeGroupFooters(flow, 0);
         }
-        if (summary_) placeAll(flow.add(TSummary, h(summary_)));
-        placeAll(flow.finish());
-        if (out.pages.empty()) startPage(1); // an empty report is still one (blank) page
-        out_ = nullptr;
-        return out;
+    }
+
+    // The footers of the groups from the innermost out to group `outermost`.
+    void placeGroupFooters(PageFlow& flow, int outermost) {
+        for (int g = static_cast<int>(groupFooters_.size()) - 1; g >= outermost; --g)
+            place(flow.add(TFooters + g, groupFooters_[static_cast<std::size_t>(g)].band->height));
+    }
+
+    // Renders the bands the page flow has placed.
+    void place(const std::vector<PageFlow::Placed>& placed) {
+        for (const PageFlow::Placed& p : placed) {
+            if (p.page != page_) startPage(p.page);
+            switch (p.role) {
+            case PageFlow::Role::PageHeader:
+                render(*pageHeader_, p.y);
+                break;
+            case PageFlow::Role::ColumnHeader:
+                render(*columnHeader_, p.y);
+                break;
+            case PageFlow::Role::PageFooter:
+                render(*pageFooter_, p.y);
+                break;
+            case PageFlow::Role::Body:
+                if (p.tag == TTitle)
+                    render(*title_, p.y);
+                else if (p.tag == TSummary)
+                    render(*summary_, p.y);
+                else if (p.tag == TMaster) {
+                    accumulate();
+                    render(*masterBand_, p.y);
+                } else if (p.tag >= TFooters)
+                    render(groupFooters_[static_cast<std::size_t>(p.tag - TFooters)], p.y);
+                else
+                    render(groupHeaders_[static_cast<std::size_t>(p.tag)], p.y);
+                break;
+            }
+        }
     }
 
     void startPage(int page) {
@@ -402,40 +411,11 @@ private:
             it.lineStyle = static_cast<int>(o.lineStyle);
             it.color = o.color;
             it.fill = o.fill;
+            bool shown = true;
             switch (o.kind) {
-            case ObjectKind::Text: {
-                it.type = PageItem::Type::Text;
-                if (co.constant) {
-                    it.text = co.text.render(*this, QString());
-                } else if (co.text.isSingleExpression()) {
-                    const Value v = co.text.single(*this);
-                    it.text = v.toText(o.format);
-                    if (v.type == Value::Type::Number) {
-                        it.hasNumber = true;
-                        it.decimals = co.decimals;
-                        it.thousands = co.thousands;
-                        // The value as printed, so spreadsheet sums equal the printed figures.
-                        it.number = co.decimals >= 0
-                                        ? formatNumber(v.num, co.decimals > 0 ? QStringLiteral("0.") +
-                                                                                    QString(co.decimals, u'0')
-                                                                              : QStringLiteral("0"))
-                                              .toDouble()
-                                        : v.num;
-                    }
-                } else {
-                    it.text = co.text.render(*this, o.format);
-                }
-                if (it.text.isEmpty() && !it.frame && !it.fill.isValid()) continue;
-                it.fontFamily = o.fontFamily.isEmpty() ? t_.fontFamily : o.fontFamily;
-                it.fontSize = o.fontSize;
-                it.bold = o.bold;
-                it.italic = o.italic;
-                it.align = static_cast<int>(o.align);
-                it.valign = static_cast<int>(o.valign);
-                it.wrap = o.wrap;
-                if (co.highlight.isValid() && co.highlight.eval(*this).truthy()) it.color = o.highlightColor;
+            case ObjectKind::Text:
+                shown = fillText(co, it);
                 break;
-            }
             case ObjectKind::Line:
                 it.type = PageItem::Type::Line;
                 it.rect = QRectF(QPointF(ox + o.x, oy + o.y), QPointF(ox + o.x2, oy + o.y2));
@@ -444,37 +424,85 @@ private:
                 it.type = PageItem::Type::Rect;
                 if (!it.frame) it.frame = 15;
                 break;
-            case ObjectKind::Picture: {
-                it.type = PageItem::Type::Picture;
-                if (co.data.isValid()) {
-                    const QByteArray bytes = pictureBytes(co);
-                    if (bytes != co.lastBlob) {
-                        co.lastBlob = bytes;
-                        co.lastImage = QImage::fromData(bytes);
-                    }
-                    it.image = co.lastImage;
-                } else {
-                    it.image = co.fileImage;
-                }
-                if (it.image.isNull() && !it.frame) continue;
-                if (!it.image.isNull() && o.keepAspect) {
-                    QSizeF s = QSizeF(it.image.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
-                    it.rect = QRectF(it.rect.topLeft(), s);
-                }
+            case ObjectKind::Picture:
+                shown = fillPicture(co, it);
+                break;
+            case ObjectKind::Barcode:
+                shown = fillBarcode(co, it);
                 break;
             }
-            case ObjectKind::Barcode: {
-                it.type = PageItem::Type::Barcode;
-                const QString data = co.data.eval(*this).toText().trimmed();
-                it.bars = barcodeBars(o.barcode, data, it.rect.size());
-                it.text = data;
-                if (it.bars.empty()) continue;
-                break;
-            }
-            }
+            if (!shown) continue;
             if (co.pages) pagesItems_.emplace_back(page_ - 1, static_cast<int>(page.items.size()));
             page.items.push_back(std::move(it));
         }
+    }
+
+    // A text's item; false when it prints nothing (no text, no frame, no fill).
+    bool fillText(const CompiledObject& co, PageItem& it) {
+        const ReportObject& o = *co.o;
+        it.type = PageItem::Type::Text;
+        if (co.constant) {
+            it.text = co.text.render(*this, QString());
+        } else if (co.text.isSingleExpression()) {
+            const Value v = co.text.single(*this);
+            it.text = v.toText(o.format);
+            if (v.type == Value::Type::Number) {
+                it.hasNumber = true;
+                it.decimals = co.decimals;
+                it.thousands = co.thousands;
+                // The value as printed, so spreadsheet sums equal the printed figures.
+                it.number = co.decimals >= 0
+                                ? formatNumber(v.num, co.decimals > 0
+                                                          ? QStringLiteral("0.") + QString(co.decimals, u'0')
+                                                          : QStringLiteral("0"))
+                                      .toDouble()
+                                : v.num;
+            }
+        } else {
+            it.text = co.text.render(*this, o.format);
+        }
+        if (it.text.isEmpty() && !it.frame && !it.fill.isValid()) return false;
+        it.fontFamily = o.fontFamily.isEmpty() ? t_.fontFamily : o.fontFamily;
+        it.fontSize = o.fontSize;
+        it.bold = o.bold;
+        it.italic = o.italic;
+        it.align = static_cast<int>(o.align);
+        it.valign = static_cast<int>(o.valign);
+        it.wrap = o.wrap;
+        if (co.highlight.isValid() && co.highlight.eval(*this).truthy()) it.color = o.highlightColor;
+        return true;
+    }
+
+    // A picture's item, from its field or its file; false without a picture or a frame.
+    bool fillPicture(const CompiledObject& co, PageItem& it) {
+        it.type = PageItem::Type::Picture;
+        if (co.data.isValid()) {
+            const QByteArray bytes = pictureBytes(co);
+            if (bytes != co.lastBlob) {
+                co.lastBlob = bytes;
+                co.lastImage = QImage::fromData(bytes);
+            }
+            it.image = co.lastImage;
+        } else {
+            it.image = co.fileImage;
+        }
+        if (it.image.isNull() && !it.frame) return false;
+        if (!it.image.isNull() && co.o->keepAspect) {
+            const QSizeF s = QSizeF(it.image.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
+            it.rect = QRectF(it.rect.topLeft(), s);
+        }
+        return true;
+    }
+
+    // A barcode's item; false for empty data or data the symbology cannot encode.
+    bool fillBarcode(const CompiledObject& co, PageItem& it) {
+        it.type = PageItem::Type::Barcode;
+        const QString data = co.data.eval(*this).toText().trimmed();
+        Outcome<std::vector<QRectF>> bars = barcodeBars(co.o->barcode, data, it.rect.size());
+        if (!bars || bars.value().empty()) return false;
+        it.bars = std::move(bars).value();
+        it.text = data;
+        return true;
     }
 
     // The bytes of a picture field: the field the expression names, read as binary.

@@ -56,24 +56,66 @@ QImage barcodeImage(const PageItem& it) {
     return img;
 }
 
-} // namespace
+QString textDiv(const PageItem& it) {
+    QString style = box(it.rect) + borderCss(it);
+    style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
+                 .arg(it.fontFamily)
+                 .arg(it.fontSize)
+                 .arg(css(it.color));
+    if (it.bold) style += QStringLiteral("font-weight:bold;");
+    if (it.italic) style += QStringLiteral("font-style:italic;");
+    if (it.fill.isValid()) style += QStringLiteral("background:%1;").arg(css(it.fill));
+    style += QStringLiteral("justify-content:%1;align-items:%2;")
+                 .arg(it.align == 1   ? QStringLiteral("center")
+                      : it.align == 2 ? QStringLiteral("flex-end")
+                                      : QStringLiteral("flex-start"),
+                      it.valign == 0   ? QStringLiteral("flex-start")
+                      : it.valign == 2 ? QStringLiteral("flex-end")
+                                       : QStringLiteral("center"));
+    if (it.wrap && it.align == 1) style += QStringLiteral("text-align:center;");
+    return QStringLiteral("<div class=\"%1\" style=\"%2\">%3</div>\n")
+        .arg(it.wrap ? QStringLiteral("w") : QStringLiteral("t"), style, it.text.toHtmlEscaped());
+}
 
-QStringList exportHtml(const PreparedReport& r, const QString& path) {
-    QStringList written, pictures;
-    const QFileInfo fi(path);
-    const QString filesDirName = fi.completeBaseName() + QStringLiteral("_files");
-    const QDir dir = fi.absoluteDir();
-    const int pages = static_cast<int>(r.pages.size());
-    auto pageName = [&](int n) { return QFileInfo(pageFileName(path, n)).fileName(); };
-    int pictureNo = 0;
-    for (int n = 1; n <= pages; ++n) {
-        const PreparedPage& page = r.pages[static_cast<std::size_t>(n - 1)];
-        QString h;
-        h += QStringLiteral(
-                 "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1 - %2/%3</title>\n")
-                 .arg(r.title.toHtmlEscaped())
-                 .arg(n)
-                 .arg(pages);
+QString lineDiv(const PageItem& it) {
+    const QRectF& r = it.rect;
+    const QString style = it.lineStyle == 1   ? QStringLiteral("dashed")
+                          : it.lineStyle == 2 ? QStringLiteral("dotted")
+                                              : QStringLiteral("solid");
+    if (qAbs(r.height()) < qAbs(r.width()))
+        return QStringLiteral("<div style=\"left:%1;top:%2;width:%3;height:0;border-top:%4 %5 %6\"></div>\n")
+            .arg(mm(std::min(r.left(), r.right())), mm(r.top()), mm(qAbs(r.width())), mm(it.lineWidth), style,
+                 css(it.color));
+    return QStringLiteral("<div style=\"left:%1;top:%2;width:0;height:%3;border-left:%4 %5 %6\"></div>\n")
+        .arg(mm(r.left()), mm(std::min(r.top(), r.bottom())), mm(qAbs(r.height())), mm(it.lineWidth), style,
+             css(it.color));
+}
+
+QString rectDiv(const PageItem& it) {
+    QString style = box(it.rect) + borderCss(it);
+    if (it.fill.isValid()) style += QStringLiteral("background:%1;").arg(css(it.fill));
+    return QStringLiteral("<div style=\"%1\"></div>\n").arg(style);
+}
+
+// The pages of one report as HTML files beside `path`, pictures in a folder of their own.
+class HtmlWriter {
+public:
+    HtmlWriter(const PreparedReport& r, const QString& path) : r_(r), path_(path) {
+        const QFileInfo fi(path);
+        filesDirName_ = fi.completeBaseName() + QStringLiteral("_files");
+        dir_ = fi.absoluteDir();
+    }
+
+    // Writes page n (from 1); returns its file.
+    QString writePage(int n) {
+        const int pages = static_cast<int>(r_.pages.size());
+        const PreparedPage& page = r_.pages[static_cast<std::size_t>(n - 1)];
+        QString h =
+            QStringLiteral(
+                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1 - %2/%3</title>\n")
+                .arg(r_.title.toHtmlEscaped())
+                .arg(n)
+                .arg(pages);
         h += QStringLiteral("<style>\nbody{background:#e8e8e8;margin:0;padding:8px}\n"
                             ".nav{font-family:'MS Sans Serif',sans-serif;font-size:10pt;margin:4px 0}\n"
                             ".nav a{color:blue;margin-right:12px}\n"
@@ -93,76 +135,65 @@ QStringList exportHtml(const PreparedReport& r, const QString& path) {
                  .arg(mm(page.width), mm(page.height));
         for (const PageItem& it : page.items) {
             switch (it.type) {
-            case PageItem::Type::Text: {
-                QString style = box(it.rect) + borderCss(it);
-                style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                             .arg(it.fontFamily)
-                             .arg(it.fontSize)
-                             .arg(css(it.color));
-                if (it.bold) style += QStringLiteral("font-weight:bold;");
-                if (it.italic) style += QStringLiteral("font-style:italic;");
-                if (it.fill.isValid()) style += QStringLiteral("background:%1;").arg(css(it.fill));
-                style += QStringLiteral("justify-content:%1;align-items:%2;")
-                             .arg(it.align == 1   ? QStringLiteral("center")
-                                  : it.align == 2 ? QStringLiteral("flex-end")
-                                                  : QStringLiteral("flex-start"),
-                                  it.valign == 0   ? QStringLiteral("flex-start")
-                                  : it.valign == 2 ? QStringLiteral("flex-end")
-                                                   : QStringLiteral("center"));
-                if (it.wrap && it.align == 1) style += QStringLiteral("text-align:center;");
-                h += QStringLiteral("<div class=\"%1\" style=\"%2\">%3</div>\n")
-                         .arg(it.wrap ? QStringLiteral("w") : QStringLiteral("t"), style,
-                              it.text.toHtmlEscaped());
+            case PageItem::Type::Text:
+                h += textDiv(it);
                 break;
-            }
-            case PageItem::Type::Line: {
-                const QRectF& r2 = it.rect;
-                const QString style = it.lineStyle == 1   ? QStringLiteral("dashed")
-                                      : it.lineStyle == 2 ? QStringLiteral("dotted")
-                                                          : QStringLiteral("solid");
-                if (qAbs(r2.height()) < qAbs(r2.width()))
-                    h += QStringLiteral(
-                             "<div style=\"left:%1;top:%2;width:%3;height:0;border-top:%4 %5 %6\"></div>\n")
-                             .arg(mm(std::min(r2.left(), r2.right())), mm(r2.top()), mm(qAbs(r2.width())),
-                                  mm(it.lineWidth), style, css(it.color));
-                else
-                    h += QStringLiteral(
-                             "<div style=\"left:%1;top:%2;width:0;height:%3;border-left:%4 %5 %6\"></div>\n")
-                             .arg(mm(r2.left()), mm(std::min(r2.top(), r2.bottom())), mm(qAbs(r2.height())),
-                                  mm(it.lineWidth), style, css(it.color));
+            case PageItem::Type::Line:
+                h += lineDiv(it);
                 break;
-            }
-            case PageItem::Type::Rect: {
-                QString style = box(it.rect) + borderCss(it);
-                if (it.fill.isValid()) style += QStringLiteral("background:%1;").arg(css(it.fill));
-                h += QStringLiteral("<div style=\"%1\"></div>\n").arg(style);
+            case PageItem::Type::Rect:
+                h += rectDiv(it);
                 break;
-            }
             case PageItem::Type::Picture:
-            case PageItem::Type::Barcode: {
-                const QImage img = it.type == PageItem::Type::Picture ? it.image : barcodeImage(it);
-                if (img.isNull()) break;
-                if (!dir.exists(filesDirName) && !dir.mkpath(filesDirName))
-                    throw fileError(QStringLiteral("文件夹 %1 无法建立")
-                                        .arg(QDir::toNativeSeparators(dir.filePath(filesDirName))));
-                const QString rel = QStringLiteral("%1/p%2.jpg").arg(filesDirName).arg(++pictureNo);
-                if (!img.save(dir.filePath(rel), "JPG", 92))
-                    throw fileError(
-                        QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(dir.filePath(rel))));
-                pictures << dir.filePath(rel);
-                h += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n").arg(rel, box(it.rect));
+            case PageItem::Type::Barcode:
+                h += picture(it);
                 break;
-            }
             }
         }
         h += QStringLiteral("</div>\n</body>\n</html>\n");
-        const QString file = dir.filePath(pageName(n));
+        const QString file = dir_.filePath(pageName(n));
         QSaveFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(h.toUtf8()) < 0 || !commitWhole(f))
             throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(file)));
-        written << file;
+        return file;
     }
-    return written + pictures;
+
+    const QStringList& pictures() const { return pictures_; }
+
+private:
+    QString pageName(int n) const { return QFileInfo(pageFileName(path_, n)).fileName(); }
+
+    // A picture or barcode as a JPEG file of its own.
+    QString picture(const PageItem& it) {
+        const QImage img = it.type == PageItem::Type::Picture ? it.image : barcodeImage(it);
+        if (img.isNull()) return QString();
+        if (!dir_.exists(filesDirName_) && !dir_.mkpath(filesDirName_))
+            throw fileError(QStringLiteral("文件夹 %1 无法建立")
+                                .arg(QDir::toNativeSeparators(dir_.filePath(filesDirName_))));
+        const QString rel = QStringLiteral("%1/p%2.jpg").arg(filesDirName_).arg(++pictureNo_);
+        if (!img.save(dir_.filePath(rel), "JPG", 92))
+            throw fileError(
+                QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(dir_.filePath(rel))));
+        pictures_ << dir_.filePath(rel);
+        return QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n").arg(rel, box(it.rect));
+    }
+
+    const PreparedReport& r_;
+    QString path_;
+    QString filesDirName_;
+    QDir dir_;
+    QStringList pictures_;
+    int pictureNo_ = 0;
+};
+
+} // namespace
+
+QStringList exportHtml(const PreparedReport& r, const QString& path) {
+    HtmlWriter writer(r, path);
+    QStringList written;
+    for (int n = 1; n <= static_cast<int>(r.pages.size()); ++n)
+        written << writer.writePage(n);
+    return written + writer.pictures();
 }
 
 } // namespace gz::report

@@ -199,97 +199,115 @@ public:
         o.kind = kind;
         for (const QXmlStreamAttribute& a : xml_.attributes()) {
             const QString n = a.name().toString(), v = a.value().toString();
-            if (n == QLatin1String("x") || n == QLatin1String("x1"))
-                o.x = number(n, v);
-            else if (n == QLatin1String("y") || n == QLatin1String("y1"))
-                o.y = number(n, v);
-            else if (n == QLatin1String("w"))
-                o.w = number(n, v);
-            else if (n == QLatin1String("h"))
-                o.h = number(n, v);
-            else if (n == QLatin1String("x2"))
-                o.x2 = number(n, v);
-            else if (n == QLatin1String("y2"))
-                o.y2 = number(n, v);
-            else if (n == QLatin1String("name"))
-                o.name = v;
-            else if (n == QLatin1String("expr"))
-                o.expr = v;
-            else if (n == QLatin1String("file"))
-                o.file = v;
-            else if (n == QLatin1String("format"))
-                o.format = v;
-            else if (n == QLatin1String("size"))
-                o.fontSize = number(n, v);
-            else if (n == QLatin1String("bold"))
-                o.bold = boolean(v);
-            else if (n == QLatin1String("italic"))
-                o.italic = boolean(v);
-            else if (n == QLatin1String("font"))
-                o.fontFamily = v;
-            else if (n == QLatin1String("align"))
-                o.align = v == QLatin1String("center")  ? HAlign::Center
-                          : v == QLatin1String("right") ? HAlign::Right
-                                                        : HAlign::Left;
-            else if (n == QLatin1String("valign"))
-                o.valign = v == QLatin1String("top")      ? VAlign::Top
-                           : v == QLatin1String("bottom") ? VAlign::Bottom
-                                                          : VAlign::Center;
-            else if (n == QLatin1String("wrap"))
-                o.wrap = boolean(v);
-            else if (n == QLatin1String("frame"))
-                o.frame = v;
-            else if (n == QLatin1String("lineWidth"))
-                o.lineWidth = number(n, v);
-            else if (n == QLatin1String("style"))
-                o.lineStyle = v == QLatin1String("dot")    ? LineStyle::Dot
-                              : v == QLatin1String("dash") ? LineStyle::Dash
-                                                           : LineStyle::Solid;
-            else if (n == QLatin1String("color"))
-                o.color = colour(n, v);
-            else if (n == QLatin1String("fill"))
-                o.fill = colour(n, v);
-            else if (n == QLatin1String("highlight"))
-                o.highlight = v;
-            else if (n == QLatin1String("highlightColor"))
-                o.highlightColor = colour(n, v);
-            else if (n == QLatin1String("type")) {
-                if (v == QLatin1String("ean13"))
-                    o.barcode = BarcodeType::Ean13;
-                else if (v == QLatin1String("qr"))
-                    o.barcode = BarcodeType::Qr;
-                else if (v == QLatin1String("code128"))
-                    o.barcode = BarcodeType::Code128;
-                else
-                    fail(QStringLiteral("未知的条码类型 \"%1\"").arg(v));
-            } else if (n == QLatin1String("keepAspect"))
-                o.keepAspect = boolean(v);
-            else
-                o.extras.attributes.append({n, v});
+            if (!readPlace(o, n, v) && !readLook(o, n, v)) o.extras.attributes.append({n, v});
         }
         if (kind == ObjectKind::Text) {
-            QString body;
-            while (!xml_.atEnd()) {
-                xml_.readNext();
-                if (xml_.isCharacters())
-                    body += xml_.text();
-                else if (xml_.isStartElement())
-                    o.extras.elements << captureElement();
-                else if (xml_.isEndElement())
-                    break;
-            }
-            if (xml_.hasError()) fail(xml_.errorString());
-            // <field expr="…"/> is a text made of one expression.
-            if (isField && body.isEmpty() && !o.expr.isEmpty())
-                body = QLatin1Char('[') + o.expr + QLatin1Char(']');
-            o.text = body;
-            if (isField) o.expr.clear();
+            readText(o, isField);
         } else {
             while (xml_.readNextStartElement())
                 o.extras.elements << captureElement();
         }
         if (o.w < 0 || o.h < 0) fail(QStringLiteral("对象的宽度和高度不能为负数"));
         return o;
+    }
+
+    // Where an object stands and what it shows; false for any other attribute.
+    bool readPlace(ReportObject& o, const QString& n, const QString& v) {
+        if (n == QLatin1String("x") || n == QLatin1String("x1"))
+            o.x = number(n, v);
+        else if (n == QLatin1String("y") || n == QLatin1String("y1"))
+            o.y = number(n, v);
+        else if (n == QLatin1String("w"))
+            o.w = number(n, v);
+        else if (n == QLatin1String("h"))
+            o.h = number(n, v);
+        else if (n == QLatin1String("x2"))
+            o.x2 = number(n, v);
+        else if (n == QLatin1String("y2"))
+            o.y2 = number(n, v);
+        else if (n == QLatin1String("name"))
+            o.name = v;
+        else if (n == QLatin1String("expr"))
+            o.expr = v;
+        else if (n == QLatin1String("file"))
+            o.file = v;
+        else if (n == QLatin1String("format"))
+            o.format = v;
+        else if (n == QLatin1String("type"))
+            o.barcode = barcodeType(v);
+        else if (n == QLatin1String("keepAspect"))
+            o.keepAspect = boolean(v);
+        else
+            return false;
+        return true;
+    }
+
+    // How an object looks: font, alignment, frame, line and colours; false for any other attribute.
+    bool readLook(ReportObject& o, const QString& n, const QString& v) {
+        if (n == QLatin1String("size"))
+            o.fontSize = number(n, v);
+        else if (n == QLatin1String("bold"))
+            o.bold = boolean(v);
+        else if (n == QLatin1String("italic"))
+            o.italic = boolean(v);
+        else if (n == QLatin1String("font"))
+            o.fontFamily = v;
+        else if (n == QLatin1String("align"))
+            o.align = v == QLatin1String("center")  ? HAlign::Center
+                      : v == QLatin1String("right") ? HAlign::Right
+                                                    : HAlign::Left;
+        else if (n == QLatin1String("valign"))
+            o.valign = v == QLatin1String("top")      ? VAlign::Top
+                       : v == QLatin1String("bottom") ? VAlign::Bottom
+                                                      : VAlign::Center;
+        else if (n == QLatin1String("wrap"))
+            o.wrap = boolean(v);
+        else if (n == QLatin1String("frame"))
+            o.frame = v;
+        else if (n == QLatin1String("lineWidth"))
+            o.lineWidth = number(n, v);
+        else if (n == QLatin1String("style"))
+            o.lineStyle = v == QLatin1String("dot")    ? LineStyle::Dot
+                          : v == QLatin1String("dash") ? LineStyle::Dash
+                                                       : LineStyle::Solid;
+        else if (n == QLatin1String("color"))
+            o.color = colour(n, v);
+        else if (n == QLatin1String("fill"))
+            o.fill = colour(n, v);
+        else if (n == QLatin1String("highlight"))
+            o.highlight = v;
+        else if (n == QLatin1String("highlightColor"))
+            o.highlightColor = colour(n, v);
+        else
+            return false;
+        return true;
+    }
+
+    BarcodeType barcodeType(const QString& v) {
+        if (v == QLatin1String("ean13")) return BarcodeType::Ean13;
+        if (v == QLatin1String("qr")) return BarcodeType::Qr;
+        if (v != QLatin1String("code128")) fail(QStringLiteral("未知的条码类型 \"%1\"").arg(v));
+        return BarcodeType::Code128;
+    }
+
+    // A text's body: its characters; elements we do not know are kept. <field expr="…"/> is a text
+    // made of one expression.
+    void readText(ReportObject& o, bool isField) {
+        QString body;
+        while (!xml_.atEnd()) {
+            xml_.readNext();
+            if (xml_.isCharacters())
+                body += xml_.text();
+            else if (xml_.isStartElement())
+                o.extras.elements << captureElement();
+            else if (xml_.isEndElement())
+                break;
+        }
+        if (xml_.hasError()) fail(xml_.errorString());
+        if (isField && body.isEmpty() && !o.expr.isEmpty())
+            body = QLatin1Char('[') + o.expr + QLatin1Char(']');
+        o.text = body;
+        if (isField) o.expr.clear();
     }
 
 private:

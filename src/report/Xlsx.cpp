@@ -81,39 +81,135 @@ QByteArray imageBytes(const PageItem& it) {
     return bytes;
 }
 
-} // namespace
+bool isDrawing(const PageItem& it) {
+    return it.type == PageItem::Type::Line || it.type == PageItem::Type::Rect;
+}
 
-QStringList exportXlsx(const PreparedReport& r, const QString& path) {
-    const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
-    lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
-    const QByteArray name = sheetName(r.title).toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
-
-    // Columns from the left edges of all texts; rows from the tops, page by page.
-    // Columns come from the framed cells of the report's tables when it has any, so that loose
-    // texts (titles, page footers) do not split the table's columns; they go into the column at
-    // or before their left edge.
+// The columns of the sheet: from the framed cells of the report's tables when it has any, so that
+// loose texts (titles, page footers) do not split the table's columns; they go into the column at
+// or before their left edge. Otherwise from the left edges of all texts.
+std::vector<double> columnEdges(const PreparedReport& r) {
     std::vector<double> xs, framed;
     for (const PreparedPage& p : r.pages)
         for (const PageItem& it : p.items)
-            if (it.type != PageItem::Type::Line && it.type != PageItem::Type::Rect) {
+            if (!isDrawing(it)) {
                 xs.push_back(it.rect.left());
                 if (it.frame) framed.push_back(it.rect.left());
             }
-    if (!framed.empty()) xs = framed;
-    const std::vector<double> cols = snapEdges(xs);
-    double right = 0;
-    for (const PreparedPage& p : r.pages)
-        right = std::max(right, p.width);
-    for (std::size_t c = 0; c < cols.size(); ++c) {
-        const double next = c + 1 < cols.size() ? cols[c + 1] : std::max(cols[c] + 20, right - 10);
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), (next - cols[c]) / 1.9,
-                             nullptr);
+    return snapEdges(framed.empty() ? xs : framed);
+}
+
+// One workbook of one sheet, written page after page.
+class SheetWriter {
+public:
+    SheetWriter(const PreparedReport& r, const QString& path) : path_(path), cols_(columnEdges(r)) {
+        const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
+        wb_ = workbook_new(file.constData());
+        if (!wb_) throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
+        const QByteArray name = sheetName(r.title).toUtf8();
+        ws_ = workbook_add_worksheet(wb_, name.constData());
+        double right = 0;
+        for (const PreparedPage& p : r.pages)
+            right = std::max(right, p.width);
+        for (std::size_t c = 0; c < cols_.size(); ++c) {
+            const double next = c + 1 < cols_.size() ? cols_[c + 1] : std::max(cols_[c] + 20, right - 10);
+            worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 (next - cols_[c]) / 1.9, nullptr);
+        }
+    }
+    ~SheetWriter() {
+        if (wb_) workbook_close(wb_);
+    }
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+
+    // The page's rows follow the rows written so far.
+    void writePage(const PreparedPage& page) {
+        std::vector<double> ys;
+        for (const PageItem& it : page.items)
+            if (!isDrawing(it)) ys.push_back(it.rect.top());
+        const std::vector<double> rows = snapEdges(ys);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const double next = i + 1 < rows.size() ? rows[i + 1] : rows[i] + 6;
+            worksheet_set_row(ws_, static_cast<lxw_row_t>(rowBase_ + static_cast<int>(i)),
+                              std::min(409.0, (next - rows[i]) * 72 / 25.4), nullptr);
+        }
+        // Items per cell; a row that holds one text wider than its column is merged across.
+        QHash<qint64, QList<const PageItem*>> cells;
+        QMap<int, int> perRow;
+        for (const PageItem& it : page.items) {
+            if (isDrawing(it)) continue;
+            const int row = rowBase_ + indexOf(rows, it.rect.top());
+            const int col = indexOf(cols_, it.rect.left());
+            if (it.type == PageItem::Type::Picture || it.type == PageItem::Type::Barcode) {
+                writePicture(row, col, it);
+                continue;
+            }
+            const qint64 key = (static_cast<qint64>(row) << 20) | col;
+            if (!cells.contains(key)) perRow[row] += 1;
+            cells[key].append(&it);
+        }
+        for (auto c = cells.cbegin(); c != cells.cend(); ++c) {
+            const int row = static_cast<int>(c.key() >> 20);
+            writeCell(row, static_cast<int>(c.key() & 0xfffff), c.value(), perRow.value(row) == 1);
+        }
+        rowBase_ += static_cast<int>(rows.size());
     }
 
-    std::map<FormatKey, lxw_format*> formats;
-    auto formatFor = [&](const PageItem& it) {
+    void close() {
+        const lxw_error err = workbook_close(wb_);
+        wb_ = nullptr;
+        if (err != LXW_NO_ERROR)
+            throw fileError(
+                QStringLiteral("文件 %1 无法写入: %2")
+                    .arg(QDir::toNativeSeparators(path_), QString::fromLatin1(lxw_strerror(err))));
+    }
+
+private:
+    void writePicture(int row, int col, const PageItem& it) {
+        keep_.push_back(imageBytes(it));
+        lxw_image_options opt{};
+        opt.x_offset = qRound((it.rect.left() - cols_[static_cast<std::size_t>(col)]) * 96 / 25.4);
+        if (it.type == PageItem::Type::Picture && !it.image.isNull()) {
+            // Picture at the size it has on paper (96 pixels to the inch).
+            opt.x_scale = it.rect.width() * 96 / 25.4 / it.image.width();
+            opt.y_scale = it.rect.height() * 96 / 25.4 / it.image.height();
+        } else {
+            opt.x_scale = opt.y_scale = 96.0 / 25.4 / 8;
+        }
+        worksheet_insert_image_buffer_opt(ws_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                          reinterpret_cast<const unsigned char*>(keep_.back().constData()),
+                                          static_cast<size_t>(keep_.back().size()), &opt);
+    }
+
+    // The texts of one cell; `aloneInRow`: the only cell of its row, which may spread across.
+    void writeCell(int r, int c, const QList<const PageItem*>& items, bool aloneInRow) {
+        const PageItem& it = *items.first();
+        const auto row = static_cast<lxw_row_t>(r);
+        const auto col = static_cast<lxw_col_t>(c);
+        lxw_format* fmt = formatFor(it);
+        if (items.size() > 1) {
+            // Two texts in one cell: keep both, joined.
+            QStringList parts;
+            for (const PageItem* p : items)
+                parts << p->text;
+            const QByteArray joined = parts.join(QLatin1Char(' ')).toUtf8();
+            worksheet_write_string(ws_, row, col, joined.constData(), fmt);
+            return;
+        }
+        if (it.hasNumber) {
+            worksheet_write_number(ws_, row, col, it.number, fmt);
+            return;
+        }
+        const QByteArray text = it.text.toUtf8();
+        const int lastCol = indexOf(cols_, it.rect.right() - kSnap);
+        if (aloneInRow && lastCol > c && it.align == 1)
+            worksheet_merge_range(ws_, row, col, row, static_cast<lxw_col_t>(lastCol), text.constData(), fmt);
+        else
+            worksheet_write_string(ws_, row, col, text.constData(), fmt);
+    }
+
+    lxw_format* formatFor(const PageItem& it) {
         const FormatKey k{it.hasNumber ? it.decimals : -2,
                           it.thousands,
                           it.hasNumber,
@@ -123,9 +219,9 @@ QStringList exportXlsx(const PreparedReport& r, const QString& path) {
                           qRound(it.fontSize),
                           it.color.rgb(),
                           it.wrap};
-        auto f = formats.find(k);
-        if (f != formats.end()) return f->second;
-        lxw_format* fmt = workbook_add_format(wb);
+        auto f = formats_.find(k);
+        if (f != formats_.end()) return f->second;
+        lxw_format* fmt = workbook_add_format(wb_);
         if (it.hasNumber && it.decimals >= 0) {
             QString pic = it.thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
             if (it.decimals > 0) pic += QLatin1Char('.') + QString(it.decimals, u'0');
@@ -144,85 +240,26 @@ QStringList exportXlsx(const PreparedReport& r, const QString& path) {
         if (it.frame & 2) format_set_top(fmt, LXW_BORDER_THIN);
         if (it.frame & 4) format_set_right(fmt, LXW_BORDER_THIN);
         if (it.frame & 8) format_set_bottom(fmt, LXW_BORDER_THIN);
-        formats.emplace(k, fmt);
+        formats_.emplace(k, fmt);
         return fmt;
-    };
-
-    std::vector<QByteArray> keep; // image data must live until the workbook is closed
-    int rowBase = 0;
-    for (const PreparedPage& page : r.pages) {
-        std::vector<double> ys;
-        for (const PageItem& it : page.items)
-            if (it.type != PageItem::Type::Line && it.type != PageItem::Type::Rect)
-                ys.push_back(it.rect.top());
-        const std::vector<double> rows = snapEdges(ys);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const double next = i + 1 < rows.size() ? rows[i + 1] : rows[i] + 6;
-            worksheet_set_row(ws, static_cast<lxw_row_t>(rowBase + static_cast<int>(i)),
-                              std::min(409.0, (next - rows[i]) * 72 / 25.4), nullptr);
-        }
-        // Items per cell; a row that holds one text wider than its column is merged across.
-        QHash<qint64, QList<const PageItem*>> cells;
-        QMap<int, int> perRow;
-        for (const PageItem& it : page.items) {
-            if (it.type == PageItem::Type::Line || it.type == PageItem::Type::Rect) continue;
-            const int row = rowBase + indexOf(rows, it.rect.top());
-            const int col = indexOf(cols, it.rect.left());
-            if (it.type == PageItem::Type::Picture || it.type == PageItem::Type::Barcode) {
-                keep.push_back(imageBytes(it));
-                lxw_image_options opt{};
-                opt.x_offset = qRound((it.rect.left() - cols[static_cast<std::size_t>(col)]) * 96 / 25.4);
-                opt.x_scale = 1;
-                opt.y_scale = 1;
-                if (it.type == PageItem::Type::Picture && !it.image.isNull()) {
-                    // Picture at the size it has on paper (96 pixels to the inch).
-                    opt.x_scale = it.rect.width() * 96 / 25.4 / it.image.width();
-                    opt.y_scale = it.rect.height() * 96 / 25.4 / it.image.height();
-                } else {
-                    opt.x_scale = opt.y_scale = 96.0 / 25.4 / 8;
-                }
-                worksheet_insert_image_buffer_opt(
-                    ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                    reinterpret_cast<const unsigned char*>(keep.back().constData()),
-                    static_cast<size_t>(keep.back().size()), &opt);
-                continue;
-            }
-            const qint64 key = (static_cast<qint64>(row) << 20) | col;
-            if (!cells.contains(key)) perRow[row] += 1;
-            cells[key].append(&it);
-        }
-        for (auto c = cells.cbegin(); c != cells.cend(); ++c) {
-            const PageItem& it = *c.value().first();
-            const auto row = static_cast<lxw_row_t>(c.key() >> 20);
-            const auto col = static_cast<lxw_col_t>(c.key() & 0xfffff);
-            lxw_format* fmt = formatFor(it);
-            if (c.value().size() > 1) {
-                // Two texts in one cell: keep both, joined.
-                QStringList parts;
-                for (const PageItem* p : c.value())
-                    parts << p->text;
-                const QByteArray joined = parts.join(QLatin1Char(' ')).toUtf8();
-                worksheet_write_string(ws, row, col, joined.constData(), fmt);
-                continue;
-            }
-            if (it.hasNumber) {
-                worksheet_write_number(ws, row, col, it.number, fmt);
-                continue;
-            }
-            const QByteArray text = it.text.toUtf8();
-            const int lastCol = indexOf(cols, it.rect.right() - kSnap);
-            if (perRow.value(static_cast<int>(row)) == 1 && lastCol > static_cast<int>(col) && it.align == 1)
-                worksheet_merge_range(ws, row, col, row, static_cast<lxw_col_t>(lastCol), text.constData(),
-                                      fmt);
-            else
-                worksheet_write_string(ws, row, col, text.constData(), fmt);
-        }
-        rowBase += static_cast<int>(rows.size());
     }
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        throw fileError(QStringLiteral("文件 %1 无法写入: %2")
-                            .arg(QDir::toNativeSeparators(path), QString::fromLatin1(lxw_strerror(err))));
+
+    QString path_;
+    std::vector<double> cols_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    std::map<FormatKey, lxw_format*> formats_;
+    std::vector<QByteArray> keep_; // image data must live until the workbook is closed
+    int rowBase_ = 0;
+};
+
+} // namespace
+
+QStringList exportXlsx(const PreparedReport& r, const QString& path) {
+    SheetWriter sheet(r, path);
+    for (const PreparedPage& page : r.pages)
+        sheet.writePage(page);
+    sheet.close();
     return {path};
 }
 

@@ -61,7 +61,7 @@ private slots:
             if (postedBefore) {
                 DocumentSession s =
                     DocumentSession::open(f.db(), documentKind(KindId::Piece), docs.last(), kToday);
-                QCOMPARE(s.post(), Check());
+                QCOMPARE(said(s.post()), kDone);
             }
         }
         QStringList errors;

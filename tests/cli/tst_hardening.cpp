@@ -75,7 +75,7 @@ private slots:
         const QString doc = f.document(documentKind(KindId::Piece), {{s("0007"), 10, 2.5}});
         {
             DocumentSession posted = DocumentSession::open(f.db(), documentKind(KindId::Piece), doc, kToday);
-            QCOMPARE(posted.post(), Check());
+            QCOMPARE(said(posted.post()), kDone);
         }
         QCOMPARE(doc, s("2503000001"));
         QCOMPARE(runAdmin(f.home.path(), moveBack).code, 0);

@@ -2,9 +2,9 @@
 // totals of a refresh with the given filters, the company and the period on the page.
 
 #include "cli/CliRunner.h"
+#include "common/March.h"
 #include "common/Process.h"
 #include "common/TempHome.h"
-#include "core/payroll/PayrollFixtures.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,59 +18,12 @@ using gz::test::runGzgl;
 
 namespace {
 
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
-}
-
 // The PDF's text without blanks (the templates space some captions out).
 QString pdfText(const QString& path) {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
         .remove(u' ');
 }
 
-const QStringList kMarch = {"--from", "2025-03-01", "--to", "2025-03-31"};
-
-// March 2025: three current employees (two marked paid), one who left, and an April row; posted
-// summary lines of each kind, one reversed.
-void fill(test::TempHome& home) {
-    Database& db = home.db();
-    const QString march = QStringLiteral("2025-03-10");
-    test::addPayrollRow(db, QStringLiteral("0001"), march, QStringLiteral("一车间"),
-                        m({{"basegz", 1000}, {"jge", 300}, {"water", 20}, {"payoff", 1}}));
-    test::addPayrollRow(db, QStringLiteral("0002"), march, QStringLiteral("二车间"),
-                        m({{"basegz", 500}, {"spellqty", 20}, {"spelldj", 20}, {"spellje", 400}}));
-    test::addPayrollRow(db, QStringLiteral("0003"), march, QStringLiteral("一车间"),
-                        m({{"basegz", 600},
-                           {"pointqty", 100},
-                           {"pointdj", 2},
-                           {"pointje", 200},
-                           {"overtime", 10},
-                           {"overje", 50},
-                           {"payoff", 1}}));
-    test::addPayrollRow(db, QStringLiteral("0004"), march, QStringLiteral("一车间"),
-                        m({{"basegz", 700}, {"lcbj", 1}, {"payoff", 1}}));
-    test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-04-05"), QStringLiteral("一车间"),
-                        m({{"basegz", 9}}));
-
-    test::insertRow(db, QStringLiteral("branch"),
-                    m({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
-    const QString jj = QStringLiteral("jjgzdetail");
-    test::addLine(db, jj, QStringLiteral("0001"), QStringLiteral("2025-03-20"), QStringLiteral("01"),
-                  QStringLiteral("纽扣"), 10, 25, true, false, m({{"dj", 2.5}, {"branchname", "一车间"}}));
-    test::addLine(db, jj, QStringLiteral("0002"), QStringLiteral("2025-03-02"), QStringLiteral("02"),
-                  QStringLiteral("拉链"), 4, 8, true, false, m({{"dj", 2}}));
-    test::addLine(db, jj, QStringLiteral("0002"), QStringLiteral("2025-03-03"), QStringLiteral("01"),
-                  QStringLiteral("冲销品"), 99, 99, true, true);
-    test::addLine(db, QStringLiteral("jfgzdetail"), QStringLiteral("0003"), QStringLiteral("2025-03-12"),
-                  QStringLiteral("01"), QStringLiteral("计分品"), 50, 100);
-    test::addLine(db, QStringLiteral("jsgzdetail"), QStringLiteral("0001"), QStringLiteral("2025-03-04"),
-                  QStringLiteral("01"), QStringLiteral("值班"), 2, 200, true, false,
-                  m({{"overtime", 12.5}, {"overje", 60}}));
-    home.closeDb();
-}
 
 // The cells of an XLSX sheet as CSV lines.
 QList<QStringList> sheetRows(const QString& path) {
@@ -90,7 +43,7 @@ class TstPrintPayroll : public QObject {
 
 private slots:
     void initTestCase() {
-        fill(home_);
+        test::fillMarch(home_);
         const CliResult init = runGzgl(home_.path(), {QStringLiteral("init")});
         QVERIFY2(init.code == 0, qPrintable(init.err));
         const CliResult company =
@@ -105,30 +58,30 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         const QStringList names{"职工0001", "职工0002", "职工0003"};
         // Current mode: the one who left and the April row stay off the sheet.
-        QTest::newRow("gzb") << (QStringList{"gzb.rmf"} + kMarch)
+        QTest::newRow("gzb") << (QStringList{"gzb.rmf"} + test::kMarch)
                              << (names + QStringList{"总工资表", "一车间小计", "3050.00", "3030.00"})
                              << QStringList{"职工0004", "3750.00"};
-        QTest::newRow("gzbs") << (QStringList{"gzbs"} + kMarch)
+        QTest::newRow("gzbs") << (QStringList{"gzbs"} + test::kMarch)
                               << (names + QStringList{"计时工资表", "400.00", "3030.00"})
                               << QStringList{"职工0004"};
-        QTest::newRow("gzbf") << (QStringList{"gzbf"} + kMarch)
+        QTest::newRow("gzbf") << (QStringList{"gzbf"} + test::kMarch)
                               << (names + QStringList{"计分工资表", "200.00", "3030.00"})
                               << QStringList{"职工0004"};
-        QTest::newRow("gzbt") << (QStringList{"gzbt"} + kMarch)
+        QTest::newRow("gzbt") << (QStringList{"gzbt"} + test::kMarch)
                               << (names + QStringList{"1280.00", "900.00", "850.00"})
                               << QStringList{"职工0004"};
         QTest::newRow("gzb one workshop")
-            << (QStringList{"gzb", "--workshop", "二车间"} + kMarch)
+            << (QStringList{"gzb", "--workshop", "二车间"} + test::kMarch)
             << QStringList{"职工0002", "二车间", "900.00"} << QStringList{"职工0001", "职工0003", "3030.00"};
-        QTest::newRow("jjtotal") << (QStringList{"jjtotal"} + kMarch)
+        QTest::newRow("jjtotal") << (QStringList{"jjtotal"} + test::kMarch)
                                  << QStringList{"职工0001", "职工0002", "纽扣", "拉链", "33.00"}
                                  << QStringList{"冲销品", "计分品"};
         QTest::newRow("jjtotal one workshop")
-            << (QStringList{"jjtotal", "--branch", "01"} + kMarch) << QStringList{"纽扣", "25.00", "一车间"}
+            << (QStringList{"jjtotal", "--branch", "01"} + test::kMarch) << QStringList{"纽扣", "25.00", "一车间"}
             << QStringList{"拉链", "33.00"};
-        QTest::newRow("jftotal") << (QStringList{"jftotal"} + kMarch)
+        QTest::newRow("jftotal") << (QStringList{"jftotal"} + test::kMarch)
                                  << QStringList{"职工0003", "计分品", "100.00"} << QStringList{"纽扣"};
-        QTest::newRow("jstotal") << (QStringList{"jstotal"} + kMarch)
+        QTest::newRow("jstotal") << (QStringList{"jstotal"} + test::kMarch)
                                  << QStringList{"职工0001", "值班", "200.00", "12.5", "60.00"}
                                  << QStringList{"纽扣"};
     }
@@ -151,7 +104,7 @@ private slots:
     // The sheet printed right after choosing the paid rows holds only those and their totals.
     void paidModePrintsPaidRowsAndTheirTotals() {
         const QString pdf = out(QStringLiteral("paid.pdf"));
-        const CliResult r = runGzgl(home_.path(), QStringList{"print", "gzb", "--mode", "paid"} + kMarch +
+        const CliResult r = runGzgl(home_.path(), QStringList{"print", "gzb", "--mode", "paid"} + test::kMarch +
                                                       QStringList{"--out", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(pdf);
@@ -170,14 +123,14 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("rows");
         QTest::addColumn<double>("total");
-        QTest::newRow("gzb net") << (QStringList{"gzb"} + kMarch) << "实发工资" << 3 << 3030.0;
-        QTest::newRow("gzb gross") << (QStringList{"gzb"} + kMarch) << "应发工资" << 3 << 3050.0;
-        QTest::newRow("gzbs net") << (QStringList{"gzbs"} + kMarch) << "实发工资" << 3 << 3030.0;
-        QTest::newRow("gzbf paid") << (QStringList{"gzbf", "--mode", "paid"} + kMarch) << "实发工资" << 2
+        QTest::newRow("gzb net") << (QStringList{"gzb"} + test::kMarch) << "实发工资" << 3 << 3030.0;
+        QTest::newRow("gzb gross") << (QStringList{"gzb"} + test::kMarch) << "应发工资" << 3 << 3050.0;
+        QTest::newRow("gzbs net") << (QStringList{"gzbs"} + test::kMarch) << "实发工资" << 3 << 3030.0;
+        QTest::newRow("gzbf paid") << (QStringList{"gzbf", "--mode", "paid"} + test::kMarch) << "实发工资" << 2
                                    << 2130.0;
-        QTest::newRow("jjtotal") << (QStringList{"jjtotal"} + kMarch) << "加工额" << 2 << 33.0;
-        QTest::newRow("jftotal") << (QStringList{"jftotal"} + kMarch) << "加工金额" << 1 << 100.0;
-        QTest::newRow("jstotal") << (QStringList{"jstotal"} + kMarch) << "加班工资" << 1 << 60.0;
+        QTest::newRow("jjtotal") << (QStringList{"jjtotal"} + test::kMarch) << "加工额" << 2 << 33.0;
+        QTest::newRow("jftotal") << (QStringList{"jftotal"} + test::kMarch) << "加工金额" << 1 << 100.0;
+        QTest::newRow("jstotal") << (QStringList{"jstotal"} + test::kMarch) << "加班工资" << 1 << 60.0;
     }
     void xlsxRowsAddUpToTheTotals() {
         QFETCH(QStringList, args);
@@ -221,13 +174,13 @@ private slots:
         QTest::newRow("payroll bad date")
             << QStringList{"gzbs", "--from", "2025-02-30", "--to", "2025-03-31"} << 2 << "2025-02-30";
         QTest::newRow("payroll bad mode")
-            << (QStringList{"gzbt", "--mode", "sometimes"} + kMarch) << 2 << "--mode";
+            << (QStringList{"gzbt", "--mode", "sometimes"} + test::kMarch) << 2 << "--mode";
         QTest::newRow("summary without period")
             << QStringList{"jstotal", "--to", "2025-03-31"} << 2 << "--from";
         QTest::newRow("summary bad date")
             << QStringList{"jftotal", "--from", "yesterday", "--to", "2025-03-31"} << 2 << "yesterday";
         QTest::newRow("unknown workshop number")
-            << (QStringList{"jjtotal", "--branch", "77"} + kMarch) << 1 << "查无此车间号！";
+            << (QStringList{"jjtotal", "--branch", "77"} + test::kMarch) << 1 << "查无此车间号！";
     }
     void badFilters() {
         QFETCH(QStringList, args);

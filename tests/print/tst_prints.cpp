@@ -4,7 +4,7 @@
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
-#include "core/payroll/PayrollFixtures.h"
+#include "common/Rows.h"
 #include "core/wages/DocumentKind.h"
 #include "print/Prints.h"
 #include "report/Channels.h"
@@ -18,13 +18,6 @@ using namespace gz;
 using report::Channels;
 
 namespace {
-
-QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
-}
 
 const report::DataSource* channel(int n) {
     return report::channels().source(Channels::name(n));
@@ -92,22 +85,22 @@ private slots:
         Database& d = db();
         d.exec(QStringLiteral("UPDATE company SET name = :p1"), {QStringLiteral("星光玩具厂")});
         test::insertRow(d, QStringLiteral("employee"),
-                        row({{"intno", "000001"}, {"id", "0002"}, {"name", "王五"}, {"szbm", "包装车间"}}));
+                        test::values({{"intno", "000001"}, {"id", "0002"}, {"name", "王五"}, {"szbm", "包装车间"}}));
         test::insertRow(d, QStringLiteral("employee"),
-                        row({{"intno", "000002"}, {"id", "0001"}, {"name", "张三"}, {"szbm", "缝纫车间"}}));
+                        test::values({{"intno", "000002"}, {"id", "0001"}, {"name", "张三"}, {"szbm", "缝纫车间"}}));
         test::insertRow(
             d, QStringLiteral("employee"),
-            row({{"intno", "000003"}, {"id", "0003"}, {"name", "李四"}, {"szbm", "缝纫车间"}, {"lcbj", 1}}));
+            test::values({{"intno", "000003"}, {"id", "0003"}, {"name", "李四"}, {"szbm", "缝纫车间"}, {"lcbj", 1}}));
         const QString day = QStringLiteral("2025-03-10");
         test::addPayrollRow(d, QStringLiteral("0001"), day, QStringLiteral("一车间"),
-                            row({{"basegz", 1000}, {"payoff", 1}}));
-        test::addPayrollRow(d, QStringLiteral("0002"), day, QStringLiteral("二车间"), row({{"basegz", 500}}));
+                            test::values({{"basegz", 1000}, {"payoff", 1}}));
+        test::addPayrollRow(d, QStringLiteral("0002"), day, QStringLiteral("二车间"), test::values({{"basegz", 500}}));
         test::addPayrollRow(d, QStringLiteral("0003"), day, QStringLiteral("一车间"),
-                            row({{"basegz", 700}, {"lcbj", 1}}));
+                            test::values({{"basegz", 700}, {"lcbj", 1}}));
         test::insertRow(d, QStringLiteral("branch"),
-                        row({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
+                        test::values({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
         test::insertRow(d, QStringLiteral("jjgzlist"),
-                        row({{"intno", "2503000007"},
+                        test::values({{"intno", "2503000007"},
                              {"billdate", "2025-03-15"},
                              {"branchname", "缝纫车间"},
                              {"pass", 1}}));
@@ -116,7 +109,7 @@ private slots:
             test::addLine(d, QStringLiteral("jjgzdetail"), QStringLiteral("0001"),
                           QStringLiteral("2025-03-15"), QStringLiteral("01"),
                           QStringLiteral("工序") + QString::fromLatin1(no).right(1), 1, 1, true, false,
-                          row({{"intno", no}, {"mainintno", "2503000007"}}));
+                          test::values({{"intno", no}, {"mainintno", "2503000007"}}));
         test::addLine(d, QStringLiteral("jfgzdetail"), QStringLiteral("0002"), QStringLiteral("2025-03-12"),
                       QStringLiteral("01"), QStringLiteral("计分品"), 50, 100);
     }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QtTest>
+#include <cmath>
 
 using namespace gz;
 using namespace gz::report;
@@ -73,11 +74,28 @@ private slots:
         }
     }
 
+    // The grand total of net pay printed on the sheet is the totals row of channel 2, and the
+    // workshop subtotals add up to it. The totals row handed in differs from the sum of the rows
+    // by a known amount, so a sheet that summed its rows instead would show.
     void payrollTotalsMatchTheirRows() {
-        // The grand total of net pay printed on the sheet is the totals row of channel 2, and the
-        // workshop subtotals add up to it.
         Channels ch;
         test::bindFor(ch, QStringLiteral("gzb.rmf"), 40);
+        const DataSource* rows = ch.source(Channels::name(1));
+        const DataSource* sums = ch.source(Channels::name(2));
+        double rowSum = 0;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            rowSum += rows->real(r, rows->columnIndex(QStringLiteral("sfgz")));
+        const double stored = std::round(rowSum * 100) / 100 + 1000;
+        const QStringList columns{QStringLiteral("totalqty"), QStringLiteral("jge"),
+                                  QStringLiteral("spellje"),  QStringLiteral("pointje"),
+                                  QStringLiteral("overje"),   QStringLiteral("yfgz"),
+                                  QStringLiteral("sfgz")};
+        std::vector<QVariant> row;
+        for (const QString& c : columns)
+            row.push_back(c == QLatin1String("sfgz") ? stored : sums->real(0, sums->columnIndex(c)));
+        row.push_back(QString());
+        ch.bind(2, std::make_shared<TableSource>(columns + QStringList{QStringLiteral("branchname")},
+                                                 std::vector<std::vector<QVariant>>{row}));
         const PreparedReport r = prepare(parseTemplate(factoryTemplate(QStringLiteral("gzb.rmf")), {}), ch);
         double subtotals = 0, grand = 0;
         int groups = -1;
@@ -87,8 +105,7 @@ private slots:
                 if (it.text == QStringLiteral("实发工资")) sfgzX = it.rect.left();
         QVERIFY(sfgzX > 0);
         for (const PreparedPage& p : r.pages) {
-            for (std::size_t i = 0; i < p.items.size(); ++i) {
-                const PageItem& it = p.items[i];
+            for (const PageItem& it : p.items) {
                 if (!it.hasNumber || qAbs(it.rect.left() - sfgzX) > 0.01 || !it.bold) continue;
                 // Bold figures in the net pay column: subtotals, then the grand total (last).
                 subtotals += it.number;
@@ -97,11 +114,11 @@ private slots:
             }
         }
         subtotals -= grand;
-        QVERIFY(grand != 0);
+        QCOMPARE(grand, stored);
         // Each printed subtotal is rounded to the cent, so their sum may differ by half a cent each.
         QVERIFY(groups >= 5);
-        QVERIFY2(qAbs(subtotals - grand) <= 0.005 * groups + 1e-9,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(subtotals).arg(grand)));
+        QVERIFY2(qAbs(subtotals - rowSum) <= 0.005 * groups + 1e-9,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(subtotals).arg(rowSum)));
     }
 };
 

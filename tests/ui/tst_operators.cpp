@@ -1,6 +1,7 @@
 // Operators: the rules in core and the operators window with its add and change-password windows.
 
 #include "UiFixture.h"
+#include "common/Outcomes.h"
 #include "common/TempHome.h"
 #include "core/data/Database.h"
 #include "core/session/Operators.h"
@@ -57,8 +58,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, confirmation);
         QFETCH(bool, valid);
-        QCOMPARE(checkNewPassword(password, confirmation).isEmpty(), valid);
-        if (!valid) QCOMPARE(checkNewPassword(password, confirmation), QStringLiteral("密码输入不合法!"));
+        QCOMPARE(test::said(checkNewPassword(password, confirmation)),
+                 valid ? test::kDone : QStringLiteral("密码输入不合法!"));
     }
 
     void coreAdd() {
@@ -66,15 +67,18 @@ private slots:
         Database& db = home.db();
         const NewOperator op{QStringLiteral("101"), QStringLiteral("王五"), QStringLiteral("2468"),
                              QStringLiteral("2468"), QStringLiteral("录入")};
-        QCOMPARE(addOperator(db, QStringLiteral("101"), op), QStringLiteral("该用户无权增加操作员！"));
+        QCOMPARE(test::said(addOperator(db, QStringLiteral("101"), op)),
+                 QStringLiteral("该用户无权增加操作员！"));
         QCOMPARE(operators(db, QStringLiteral("101")), 0);
-        QCOMPARE(addOperator(db, QStringLiteral("813"), op), QString());
+        QCOMPARE(test::said(addOperator(db, QStringLiteral("813"), op)), test::kDone);
         QVERIFY(checkLogin(db, QStringLiteral("101"), QStringLiteral("2468")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT pw FROM opcrl WHERE bh='101'")).toString().size(), 8);
-        QCOMPARE(addOperator(db, QStringLiteral("813"), op), QStringLiteral("该操作员编号已存在！"));
+        QCOMPARE(test::said(addOperator(db, QStringLiteral("813"), op)),
+                 QStringLiteral("该操作员编号已存在！"));
         NewOperator empty = op;
         empty.number = QStringLiteral("  ");
-        QCOMPARE(addOperator(db, QStringLiteral("813"), empty), QStringLiteral("操作员编号不能为空！"));
+        QCOMPARE(test::said(addOperator(db, QStringLiteral("813"), empty)),
+                 QStringLiteral("操作员编号不能为空！"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM opcrl")).toInt(), 2);
     }
 
@@ -84,12 +88,12 @@ private slots:
         addPlain(db, QStringLiteral("101"), QStringLiteral("1"));
         db.exec(QStringLiteral("INSERT INTO configo (bh) VALUES ('101')"));
         db.exec(QStringLiteral("INSERT INTO configo (bh) VALUES ('813')"));
-        QCOMPARE(deleteOperator(db, QStringLiteral("101"), QStringLiteral("101")),
+        QCOMPARE(test::said(deleteOperator(db, QStringLiteral("101"), QStringLiteral("101"))),
                  QStringLiteral("该用户无权删除操作员！"));
-        QCOMPARE(deleteOperator(db, QStringLiteral("813"), QStringLiteral("813")),
+        QCOMPARE(test::said(deleteOperator(db, QStringLiteral("813"), QStringLiteral("813"))),
                  QStringLiteral("不能删除超级用户！"));
         QCOMPARE(operators(db, QStringLiteral("813")), 1);
-        QCOMPARE(deleteOperator(db, QStringLiteral("813"), QStringLiteral("101")), QString());
+        QCOMPARE(test::said(deleteOperator(db, QStringLiteral("813"), QStringLiteral("101"))), test::kDone);
         QCOMPARE(operators(db, QStringLiteral("101")), 0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM configo WHERE bh='101'")).toInt(), 0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM configo WHERE bh='813'")).toInt(), 1);
@@ -100,27 +104,29 @@ private slots:
         Database& db = home.db();
         addPlain(db, QStringLiteral("101"), QStringLiteral("1"));
         // even the administrator changes only the own password
-        QCOMPARE(changeOwnPassword(db, QStringLiteral("813"), QStringLiteral("101"), QStringLiteral("x"),
-                                   QStringLiteral("9"), QStringLiteral("9")),
+        QCOMPARE(test::said(changeOwnPassword(db, QStringLiteral("813"), QStringLiteral("101"),
+                                              QStringLiteral("x"), QStringLiteral("9"), QStringLiteral("9"))),
                  QStringLiteral("不能修改他人密码！"));
         QVERIFY(checkLogin(db, QStringLiteral("101"), QStringLiteral("1")));
-        QCOMPARE(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("赵六"),
-                                   QStringLiteral("77"), QStringLiteral("78")),
-                 QStringLiteral("密码输入不合法!"));
-        QCOMPARE(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("赵六"),
-                                   QStringLiteral("77"), QStringLiteral("77")),
-                 QString());
+        QCOMPARE(
+            test::said(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"),
+                                         QStringLiteral("赵六"), QStringLiteral("77"), QStringLiteral("78"))),
+            QStringLiteral("密码输入不合法!"));
+        QCOMPARE(
+            test::said(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"),
+                                         QStringLiteral("赵六"), QStringLiteral("77"), QStringLiteral("77"))),
+            test::kDone);
         QVERIFY(checkLogin(db, QStringLiteral("101"), QStringLiteral("77")));
         // a new password that happens to read like the old encoded one ("1" is stored as "77")
-        QCOMPARE(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("赵六"),
-                                   encodePassword(QStringLiteral("77")),
-                                   encodePassword(QStringLiteral("77"))),
+        QCOMPARE(test::said(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"),
+                                              QStringLiteral("赵六"), encodePassword(QStringLiteral("77")),
+                                              encodePassword(QStringLiteral("77")))),
                  QStringLiteral("密码输入不合法!")); // not digits: refused, not silently ignored
         // the box still holding the stored password: the name is kept, the password too
         const QString stored = db.scalar(QStringLiteral("SELECT pw FROM opcrl WHERE bh='101'")).toString();
-        QCOMPARE(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("钱七"),
-                                   stored, stored, false),
-                 QString());
+        QCOMPARE(test::said(changeOwnPassword(db, QStringLiteral("101"), QStringLiteral("101"),
+                                              QStringLiteral("钱七"), stored, stored, false)),
+                 test::kDone);
         QVERIFY(checkLogin(db, QStringLiteral("101"), QStringLiteral("77")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT xm FROM opcrl WHERE bh='101'")).toString(),
                  QStringLiteral("钱七"));

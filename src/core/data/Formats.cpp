@@ -106,13 +106,37 @@ void roundedDigits(double v, int decimals, QString* intPart, QString* fracPart) 
     *intPart = intPart->mid(nz);
 }
 
-QString formatSection(double value, const QString& sec, bool withMinus) {
-    // Locate the placeholders.
+// The text of a picture section outside its placeholders, quotes removed.
+QString literalText(const QString& s) {
+    QString out;
+    QChar q;
+    for (QChar c : s) {
+        if (!q.isNull()) {
+            if (c == q)
+                q = QChar();
+            else
+                out += c;
+        } else if (c == u'"' || c == u'\'') {
+            q = c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Where a section's number goes: the first and last placeholder (0 # . ,), the decimal point,
+// and whether thousands are grouped. first < 0: the section is a literal text.
+struct Placeholders {
     int first = -1, last = -1, point = -1;
     bool thousands = false;
+};
+
+Placeholders placeholders(const QString& sec) {
+    Placeholders p;
     QChar quote;
     for (int i = 0; i < sec.size(); ++i) {
-        QChar c = sec[i];
+        const QChar c = sec[i];
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
             continue;
@@ -122,85 +146,76 @@ QString formatSection(double value, const QString& sec, bool withMinus) {
             continue;
         }
         if (c == u'0' || c == u'#') {
-            if (first < 0) first = i;
-            last = i;
+            if (p.first < 0) p.first = i;
+            p.last = i;
         } else if (c == u'.') {
-            if (point < 0) point = i;
-            if (first < 0) first = i;
-            last = std::max(last, i);
+            if (p.point < 0) p.point = i;
+            if (p.first < 0) p.first = i;
+            p.last = std::max(p.last, i);
         } else if (c == u',') {
-            if (point < 0) thousands = true;
-            if (first < 0) first = i;
+            if (p.point < 0) p.thousands = true;
+            if (p.first < 0) p.first = i;
         }
     }
-    auto literal = [](const QString& s) {
-        QString out;
-        QChar q;
-        for (QChar c : s) {
-            if (!q.isNull()) {
-                if (c == q)
-                    q = QChar();
-                else
-                    out += c;
-            } else if (c == u'"' || c == u'\'') {
-                q = c;
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    };
-    if (first < 0) return literal(sec); // no placeholder: the section is a literal text
+    return p;
+}
 
-    const QString body = sec.mid(first, last - first + 1);
-    const int bp = point < 0 ? -1 : point - first;
-    const QString intPic = bp < 0 ? body : body.left(bp);
-    const QString fracPic = bp < 0 ? QString() : body.mid(bp + 1);
-    int maxDec = 0, minDec = 0;
-    for (int i = 0; i < fracPic.size(); ++i) {
-        if (fracPic[i] == u'0') {
-            ++maxDec;
-            minDec = maxDec;
-        } else if (fracPic[i] == u'#') {
-            ++maxDec;
+// The digits a picture asks for: at most and at least this many decimals, at least this many
+// integer digits (counted from the first 0 of the integer part).
+struct DigitCounts {
+    int maxDec = 0, minDec = 0, minInt = 0;
+};
+
+DigitCounts digitCounts(const QString& intPic, const QString& fracPic) {
+    DigitCounts d;
+    for (QChar c : fracPic) {
+        if (c == u'0') {
+            ++d.maxDec;
+            d.minDec = d.maxDec;
+        } else if (c == u'#') {
+            ++d.maxDec;
         }
     }
-    int minInt = 0;
-    {
-        int firstZero = -1;
-        for (int i = 0; i < intPic.size(); ++i)
-            if (intPic[i] == u'0') {
-                firstZero = i;
-                break;
-            }
-        if (firstZero >= 0)
-            for (int i = firstZero; i < intPic.size(); ++i)
-                if (intPic[i] == u'0' || intPic[i] == u'#') ++minInt;
+    const int firstZero = intPic.indexOf(u'0');
+    if (firstZero >= 0)
+        for (int i = firstZero; i < intPic.size(); ++i)
+            if (intPic[i] == u'0' || intPic[i] == u'#') ++d.minInt;
+    return d;
+}
+
+QString groupThousands(const QString& digits) {
+    QString g;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) g += u',';
+        g += digits[i];
     }
+    return g;
+}
+
+QString formatSection(double value, const QString& sec, bool withMinus) {
+    const Placeholders p = placeholders(sec);
+    if (p.first < 0) return literalText(sec);
+
+    const QString body = sec.mid(p.first, p.last - p.first + 1);
+    const int bp = p.point < 0 ? -1 : p.point - p.first;
+    const DigitCounts d = digitCounts(bp < 0 ? body : body.left(bp), bp < 0 ? QString() : body.mid(bp + 1));
 
     QString ip, fp;
-    roundedDigits(value, maxDec, &ip, &fp);
-    while (fp.size() > minDec && fp.endsWith(u'0'))
+    roundedDigits(value, d.maxDec, &ip, &fp);
+    while (fp.size() > d.minDec && fp.endsWith(u'0'))
         fp.chop(1);
     if (ip == QLatin1String("0")) ip.clear();
-    while (ip.size() < minInt)
+    while (ip.size() < d.minInt)
         ip.prepend(u'0');
-    if (thousands && ip.size() > 3) {
-        QString g;
-        const int n = ip.size();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) g += u',';
-            g += ip[i];
-        }
-        ip = g;
-    }
+    if (p.thousands && ip.size() > 3) ip = groupThousands(ip);
     QString number = ip;
     if (!fp.isEmpty()) number += u'.' + fp;
     bool allZero = true;
     for (QChar c : number)
         if (c.isDigit() && c != u'0') allZero = false;
     if (withMinus && value < 0 && !allZero) number.prepend(u'-');
-    return literal(sec.left(first)) + number + literal(sec.mid(last + 1));
+    return literalText(sec.left(p.first)) + number + literalText(sec.mid(p.last + 1));
 }
 
 } // namespace
@@ -220,8 +235,13 @@ QString formatNumber(double value, const QString& picture) {
 }
 
 std::optional<double> parseNumber(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    if (const auto v = readNumber(text)) return v;
+    throw conversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+std::optional<double> readNumber(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
     static const QRegularExpression re(
         QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d*)?([eE][+-]?\\d+)?$"));
     if (re.match(t).hasMatch()) {
@@ -234,7 +254,7 @@ std::optional<double> parseNumber(const QString& text) {
             if (c.isDigit()) hasDigit = true;
         if (ok && hasDigit && std::isfinite(v)) return v;
     }
-    throw conversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return std::nullopt;
 }
 
 DateFormat::DateFormat(const QString& pattern, const QString& separator) {
@@ -280,9 +300,14 @@ QString DateFormat::formatStored(const QString& iso) const {
 }
 
 std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) const {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    if (const auto d = read(text, today)) return d;
+    throw conversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+std::optional<QDate> DateFormat::read(const QString& text, const QDate& today) const {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    auto bad = [&]() { return conversionError(QStringLiteral("'%1' is not a valid date").arg(text)); };
     // Order of the parts as the pattern gives them.
     QString order;
     for (QChar c : pattern_) {
@@ -294,7 +319,7 @@ std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) 
     QStringList parts = t.split(sepRe, Qt::SkipEmptyParts);
     for (const QString& p : parts)
         for (QChar c : p)
-            if (!c.isDigit()) throw bad();
+            if (!c.isDigit()) return std::nullopt;
     int y = today.year(), m = 0, d = 0;
     bool yearGiven = false;
     int yearDigits = 4;
@@ -324,7 +349,7 @@ std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) 
         for (int i = 0; i < 2; ++i)
             (md[i] == u'm' ? m : d) = parts[i].toInt();
     } else {
-        throw bad();
+        return std::nullopt;
     }
     if (yearGiven && yearDigits <= 2) {
         // Two-digit years fall within 50 years of today.
@@ -333,7 +358,7 @@ std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) 
         if (y < base) y += 100;
     }
     QDate r(y, m, d);
-    if (!isStorableDate(r)) throw bad();
+    if (!isStorableDate(r)) return std::nullopt;
     return r;
 }
 

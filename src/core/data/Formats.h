@@ -19,6 +19,8 @@ QString formatNumber(double value, const QString& picture);
 // point, an optional exponent; thousands separators are accepted when they are placed correctly.
 // Empty text gives nullopt; anything else that is not a number raises the conversion error.
 std::optional<double> parseNumber(const QString& text);
+// The same reading without the error: nullopt for text that is not a number, empty included.
+std::optional<double> readNumber(const QString& text);
 
 class DateFormat {
 public:
@@ -39,6 +41,8 @@ public:
     // year), and eight digits yyyyMMdd. Empty text gives nullopt; a bad date raises the
     // conversion error.
     std::optional<QDate> parse(const QString& text, const QDate& today = QDate::currentDate()) const;
+    // The same reading without the error: nullopt for text that is not a date, empty included.
+    std::optional<QDate> read(const QString& text, const QDate& today = QDate::currentDate()) const;
 
 private:
     QString pattern_ = QStringLiteral("yyyy-mm-dd");

@@ -23,14 +23,16 @@ int weekdayDigit(const QDate& date);
 
 // Copies a file over `target` (created with its missing parent folders). The copy is written
 // under a temporary name beside the target and renamed over it only when complete, so a failed
-// copy never leaves a half-written target in place of a good older one.
-bool copyFileReplacing(const QString& source, const QString& target, QString* error = nullptr);
+// copy never leaves a half-written target in place of a good older one. A failure is raised as
+// the file error.
+void copyFileReplacing(const QString& source, const QString& target);
 
 struct CloseBackupResult {
     bool compacted = false;
     QString compactError; // why the compaction failed (the backup went on all the same)
     bool copied = false;
-    QString target; // BAKd/shdb.mdb
+    QString copyError; // why the copy failed
+    QString target;    // BAKd/shdb.mdb
 };
 
 // The backup made when the program closes (the caller has closed its connection): compacts the

@@ -27,53 +27,37 @@ int removeRowsWithoutNumber(Database& db) {
     return removed;
 }
 
-namespace {
-
-bool fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
-}
-
-} // namespace
-
-bool compactDataFile(const QString& path, QString* error) {
+void compactDataFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists()) return fail(error, QStringLiteral("数据文件不存在: %1").arg(path));
+    if (!info.exists()) throw fileError(QStringLiteral("数据文件不存在: %1").arg(path));
 
     // The copy lives beside the original, so that the final rename stays on one file system and
     // replaces the original in one step.
     QString temp;
     {
         QTemporaryFile t(info.absolutePath() + QStringLiteral("/~SMXXXXXX.tmp"));
-        if (!t.open()) return fail(error, QStringLiteral("无法建立临时文件: %1").arg(t.errorString()));
+        if (!t.open()) throw fileError(QStringLiteral("无法建立临时文件: %1").arg(t.errorString()));
         temp = t.fileName();
     } // removed again: only the name is used
     auto cleanup = [&temp] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
     };
-    if (!QFile::copy(path, temp)) {
-        cleanup();
-        return fail(error, QStringLiteral("无法复制数据文件: %1").arg(path));
-    }
     try {
-        auto db = Database::open(temp);
-        db->execScript(QStringLiteral("VACUUM;"));
-        const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        if (check != QStringLiteral("ok")) {
-            db.reset();
-            cleanup();
-            return fail(error, QStringLiteral("压缩后的数据文件检查未通过: %1").arg(check));
+        if (!QFile::copy(path, temp)) throw fileError(QStringLiteral("无法复制数据文件: %1").arg(path));
+        {
+            auto db = Database::open(temp);
+            db->execScript(QStringLiteral("VACUUM;"));
+            const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+            if (check != QStringLiteral("ok"))
+                throw databaseError(QStringLiteral("压缩后的数据文件检查未通过: %1").arg(check));
         }
-    } catch (const Error& e) {
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+            throw fileError(QStringLiteral("无法替换数据文件: %1").arg(path));
+    } catch (...) {
         cleanup();
-        return fail(error, e.message());
+        throw;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        cleanup();
-        return fail(error, QStringLiteral("无法替换数据文件: %1").arg(path));
-    }
-    return true;
 }
 
 } // namespace gz

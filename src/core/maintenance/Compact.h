@@ -21,8 +21,8 @@ int removeRowsWithoutNumber(Database& db);
 
 // Rewrites the data file at `path` (which nobody may hold open) without its free space. The work
 // is done on a copy beside it; the copy is checked and then renamed over the original in one
-// step, so a failure at any point leaves the original untouched. Returns false (with the reason
-// in *error) when the file could not be compacted.
-bool compactDataFile(const QString& path, QString* error = nullptr);
+// step, so a failure at any point leaves the original untouched; the failure is raised as the
+// file or database error that stopped it.
+void compactDataFile(const QString& path);
 
 } // namespace gz

@@ -6,7 +6,6 @@
 #include "core/data/Numbering.h"
 #include "core/maintenance/FolderCopy.h"
 #include "core/session/ProgramFolder.h"
-#include "core/session/Session.h"
 
 namespace gz::yearend {
 
@@ -35,13 +34,6 @@ bool wageDataEmpty(Database& db) {
 }
 
 } // namespace
-
-std::optional<QString> checkGuard(const QString& operatorNumber, const QString& loginPassword,
-                                  const QString& typedPassword) {
-    if (!isAdministrator(operatorNumber)) return gz::msg::noRight();
-    if (typedPassword.trimmed() != loginPassword) return wrongPassword();
-    return std::nullopt;
-}
 
 QString nothingToClose() {
     return QStringLiteral("单据和工资表都已是空的,不能再做年终数据处理(LASTBAK中保存的年度数据不会被覆盖)！");

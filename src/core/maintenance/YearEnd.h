@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 
 namespace gz {
 
@@ -38,10 +37,8 @@ inline QString yearEndDone() {
     return QStringLiteral("已做完年终数据处理!");
 }
 
-// The guard of both commands: only the administrator, who re-types the login password (blanks
-// around the entry removed; a cancelled prompt is an empty entry). Returns the refusal text.
-std::optional<QString> checkGuard(const QString& operatorNumber, const QString& loginPassword,
-                                  const QString& typedPassword);
+// Both commands are guarded by gz::guardAdministrator (core/session/Session.h) with
+// wrongPassword().
 
 // Initialisation: deletes the wage data in one transaction and resets the counters for today's
 // month; returns the new counter text. On a failure nothing is deleted and the counters stay.

@@ -9,8 +9,7 @@ KindId SessionProductImport::documentKind() const {
 }
 
 Outcome<> SessionProductImport::importProducts(const std::vector<ProductInfo>& products) {
-    if (const Check c = session_.importProducts(products)) return c->isEmpty() ? stopSilently() : refuse(*c);
-    return done();
+    return session_.importProducts(products);
 }
 
 } // namespace gz

@@ -88,35 +88,35 @@ std::optional<BranchInfo> findBranchByName(Database& db, const QString& name) {
         name);
 }
 
-Check ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,
-                     bool* created) {
+Outcome<> ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,
+                         bool* created) {
     if (created) *created = false;
-    if (name.isEmpty()) return refused(QStringLiteral("请输入员工姓名！"));
+    if (name.isEmpty()) return refuse(QStringLiteral("请输入员工姓名！"));
     // An employee without a number would be created by a blank box; nobody could pick it again.
-    if (id.trimmed().isEmpty()) return refused(QStringLiteral("请输入员工号！"));
+    if (id.trimmed().isEmpty()) return refuse(QStringLiteral("请输入员工号！"));
     if (auto e = findEmployee(db, id)) {
-        if (e->name != name) return refused(QStringLiteral("请输入员工号与姓名不符！"));
-        return passed();
+        if (e->name != name) return refuse(QStringLiteral("请输入员工号与姓名不符！"));
+        return done();
     }
     db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, szbm) VALUES (:p1, :p2, :p3, :p4)"),
             {nextInternalNumber(db, QStringLiteral("employee")), id, name, fitting(department, 12)});
     if (created) *created = true;
-    return passed();
+    return done();
 }
 
-Check ensureProduct(Database& db, const QString& typedId, const QString& name, bool* created) {
+Outcome<> ensureProduct(Database& db, const QString& typedId, const QString& name, bool* created) {
     if (created) *created = false;
     const QString id = typedId.trimmed();
-    if (id.isEmpty() && name.isEmpty()) return passed();
-    if (id.isEmpty()) return refused(QStringLiteral("请输入货号！"));
+    if (id.isEmpty() && name.isEmpty()) return done();
+    if (id.isEmpty()) return refuse(QStringLiteral("请输入货号！"));
     if (auto p = findProduct(db, id)) {
-        if (p->name != name) return refused(QStringLiteral("请输入货号与品名不符！"));
-        return passed();
+        if (p->name != name) return refuse(QStringLiteral("请输入货号与品名不符！"));
+        return done();
     }
     db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, szbj) VALUES (:p1, :p2, :p3, 0)"),
             {nextInternalNumber(db, QStringLiteral("prowork")), id, name});
     if (created) *created = true;
-    return passed();
+    return done();
 }
 
 } // namespace gz

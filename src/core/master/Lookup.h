@@ -2,7 +2,7 @@
 // Look-ups of employees, processed items and workshops as the documents use them, and the
 // on-the-spot creation of an employee or a processed item from a wage line.
 
-#include "core/master/Outcome.h"
+#include "core/Outcome.h"
 
 #include <QString>
 #include <optional>
@@ -41,12 +41,12 @@ std::optional<BranchInfo> findBranchByName(Database& db, const QString& name);
 // A wage line names an employee: an existing number must carry the same name; an unknown number
 // becomes a new employee with only its internal number, number, name and department.
 // Refusals: "请输入员工姓名！", "请输入员工号！", "请输入员工号与姓名不符！".
-Check ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,
-                     bool* created = nullptr);
+Outcome<> ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,
+                         bool* created = nullptr);
 
 // The same for a processed item; a new one gets no price. An empty number with an empty name
 // means the line names no item and passes untouched. Refusals: "请输入货号！",
 // "请输入货号与品名不符！".
-Check ensureProduct(Database& db, const QString& id, const QString& name, bool* created = nullptr);
+Outcome<> ensureProduct(Database& db, const QString& id, const QString& name, bool* created = nullptr);
 
 } // namespace gz

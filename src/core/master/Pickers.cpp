@@ -43,19 +43,8 @@ bool servesMode(PickerList list, PickerMode mode) {
 }
 
 std::optional<KindId> documentKindOf(PickerMode mode) {
-    switch (mode) {
-    case PickerMode::PieceDocument:
-    case PickerMode::PieceLine:
-        return KindId::Piece;
-    case PickerMode::PointsDocument:
-    case PickerMode::PointsLine:
-        return KindId::Points;
-    case PickerMode::TimeDocument:
-    case PickerMode::TimeLine:
-        return KindId::Time;
-    default:
-        return std::nullopt;
-    }
+    if (const DocumentKind* k = documentKindPicking(mode)) return k->id;
+    return std::nullopt;
 }
 
 DepartmentChoice departmentChoice(const Dataset& rows, int row, PickerMode mode) {

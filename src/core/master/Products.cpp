@@ -10,14 +10,9 @@
 namespace gz {
 
 QString msg::documentNotOpen(PickerMode mode) {
-    switch (mode) {
-    case PickerMode::PointsDocument:
-        return QStringLiteral("计分工资单没有打开,不能导入工资单!");
-    case PickerMode::TimeDocument:
-        return QStringLiteral("计时工资单没有打开,不能导入工资单!");
-    default:
-        return QStringLiteral("计件工资单没有打开,不能导入工资单!");
-    }
+    const DocumentKind* kind = documentKindPicking(mode);
+    return (kind ? kind : &documentKind(KindId::Piece))->documentTitle +
+           QStringLiteral("没有打开,不能导入工资单!");
 }
 
 ProductList::ProductList(Database& db)

@@ -4,8 +4,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
-#include "core/data/Schema.h"
-#include "core/session/Session.h"
+#include "core/payroll/TotalsRow.h"
 
 #include <cmath>
 
@@ -24,11 +23,6 @@ const QString kNetDeductions = QStringLiteral(
     "+COALESCE(appje,0)");
 
 const QString kPeriod = QStringLiteral("etdate >= :p1 AND etdate <= :p2");
-
-void requireDates(const Filter& f) {
-    if (!f.from.isValid()) throw conversionError(QStringLiteral("开始日期不是有效日期"));
-    if (!f.to.isValid()) throw conversionError(QStringLiteral("结束日期不是有效日期"));
-}
 
 // :p1, :p2 the dates, :p3 the workshop name, :p4 the employee number (both trimmed).
 Params filterParams(const Filter& f) {
@@ -57,14 +51,6 @@ QString modeConditions(Mode m) {
     return QString();
 }
 
-// The totals row keeps the workshop name as its caption; the column is narrower than department
-// names may be, so a long name is cut to fit rather than failing the whole refresh.
-QString totalsCaption(const QString& workshop) {
-    static const int width =
-        findTable(QStringLiteral("gzbtotal"))->column(QStringLiteral("branchname"))->width;
-    return workshop.trimmed().left(width);
-}
-
 } // namespace
 
 std::optional<Mode> modeFromName(const QString& name) {
@@ -75,16 +61,8 @@ std::optional<Mode> modeFromName(const QString& name) {
     return std::nullopt;
 }
 
-namespace {
-
-QVariant columnSum(const Dataset& ds, const char* field) {
-    return ds.sum(ds.columnIndex(QString::fromLatin1(field)));
-}
-
-} // namespace
-
 Totals refresh(Database& db, const Filter& f, Dataset* list) {
-    requireDates(f);
+    requirePeriod(f.from, f.to);
     const Params p = filterParams(f);
     const QString filters = filterConditions(f);
     Dataset local;
@@ -101,35 +79,21 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
             p);
     // The totals take the same rows as the list, so they are summed from it rather than read again.
     openList(db, f, rows);
-    const Params totals{rows.rowCount(),
-                        columnSum(rows, "jge"),
-                        columnSum(rows, "spellje"),
-                        columnSum(rows, "pointje"),
-                        columnSum(rows, "overje"),
-                        columnSum(rows, "yfgz"),
-                        columnSum(rows, "sfgz"),
-                        totalsCaption(f.workshop)};
-    // The totals row is rewritten only when it changes.
-    const bool same =
-        db.scalar(QStringLiteral(
-                      "SELECT count(*) = 1 AND sum(totalqty IS :p1 AND jge IS :p2 AND spellje IS :p3 AND "
-                      "pointje IS :p4 AND overje IS :p5 AND yfgz IS :p6 AND sfgz IS :p7 AND branchname "
-                      "IS :p8 AND gh IS NULL) = 1 FROM gzbtotal"),
-                  totals)
-            .toBool();
-    if (!same) {
-        db.exec(QStringLiteral("DELETE FROM gzbtotal"));
-        db.exec(QStringLiteral(
-                    "INSERT INTO gzbtotal (totalqty, jge, spellje, pointje, overje, yfgz, sfgz, branchname) "
-                    "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"),
-                totals);
-    }
+    const QString table = QStringLiteral("gzbtotal");
+    writeTotalsRow(db, table,
+                   {QStringLiteral("totalqty"), QStringLiteral("jge"), QStringLiteral("spellje"),
+                    QStringLiteral("pointje"), QStringLiteral("overje"), QStringLiteral("yfgz"),
+                    QStringLiteral("sfgz"), QStringLiteral("branchname")},
+                   {rows.rowCount(), columnSum(rows, "jge"), columnSum(rows, "spellje"),
+                    columnSum(rows, "pointje"), columnSum(rows, "overje"), columnSum(rows, "yfgz"),
+                    columnSum(rows, "sfgz"), totalsCaption(table, f.workshop)},
+                   {QStringLiteral("gh")});
     tx.commit();
     return readTotals(db);
 }
 
 void openList(Database& db, const Filter& f, Dataset& list) {
-    requireDates(f);
+    requirePeriod(f.from, f.to);
     list.openTable(db, QStringLiteral("gzb"),
                    QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh")
                        .arg(kPeriod, modeConditions(f.mode), filterConditions(f)),
@@ -154,7 +118,7 @@ Totals readTotals(Database& db) {
 }
 
 int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
-    requireDates(f);
+    requirePeriod(f.from, f.to);
     Params p = filterParams(f);
     p.push_back(paid ? 1 : 0);
     // One statement decides which rows it marks, under the write lock; the list shown afterwards
@@ -168,7 +132,7 @@ int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
 }
 
 int clearPeriod(Database& db, const Filter& f, Dataset* list) {
-    requireDates(f);
+    requirePeriod(f.from, f.to);
     Transaction tx(db);
     const int n =
         db.exec(QStringLiteral("DELETE FROM gzb WHERE %1 AND lcbj = 0%2").arg(kPeriod, filterConditions(f)),
@@ -180,13 +144,6 @@ int clearPeriod(Database& db, const Filter& f, Dataset* list) {
     }
     tx.commit();
     return n;
-}
-
-std::optional<QString> checkGuard(const QString& operatorNumber, const QString& loginPassword,
-                                  const QString& typedPassword, const QString& wrongPasswordText) {
-    if (!isAdministrator(operatorNumber)) return gz::msg::noRight();
-    if (typedPassword.trimmed() != loginPassword) return wrongPasswordText;
-    return std::nullopt;
 }
 
 const std::vector<GridColumn>& gridColumns() {

@@ -3,6 +3,7 @@
 // gross and net pay of a period and rebuilds the totals row, the four selection modes, the paid
 // marks and the clearing of a period.
 
+#include "core/GridColumn.h"
 #include "core/payroll/Period.h"
 
 #include <QString>
@@ -90,16 +91,9 @@ int markPaid(Database& db, const Filter& filter, bool paid, Dataset* list = null
 // returns the rows deleted. Reopens `list` in the current mode when given.
 int clearPeriod(Database& db, const Filter& filter, Dataset* list = nullptr);
 
-// The guard of the mark and clear commands: the administrator, who re-types the login password.
-// Returns the refusal text, or nullopt when the command may go on.
-std::optional<QString> checkGuard(const QString& operatorNumber, const QString& loginPassword,
-                                  const QString& typedPassword, const QString& wrongPasswordText);
+// The mark and clear commands are guarded by gz::guardAdministrator (core/session/Session.h)
+// with msg::wrongMarkPassword() and msg::wrongClearPassword().
 
-struct GridColumn {
-    QString field;
-    QString title;
-    int width;
-};
 // The payroll grid's columns, in order.
 const std::vector<GridColumn>& gridColumns();
 

@@ -37,10 +37,6 @@ QString periodBoxText(const QDate& date, const DateFormat& format) {
     return text.size() == 10 ? text : text.left(8);
 }
 
-QString padEmployeeNumber(const QString& text) {
-    return (QStringLiteral("0000") + text.trimmed()).right(4);
-}
-
 bool filtersEmployee(const QString& gh) {
     const QString t = gh.trimmed();
     return !t.isEmpty() && t != QLatin1String("0000");

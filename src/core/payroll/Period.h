@@ -1,6 +1,6 @@
 #pragma once
 // The payroll period shared by the payroll and summary windows: remembered in the first dateconfig
-// row, the previous-month shortcut, and the padding of the employee-number filter.
+// row, the previous-month shortcut, and whether the employee filter narrows the rows.
 
 #include <QDate>
 #include <QString>
@@ -30,9 +30,7 @@ Period previousMonth(const QDate& today);
 // is 10 characters long (four-digit year), otherwise cut to its first 8 characters.
 QString periodBoxText(const QDate& date, const DateFormat& format);
 
-// An employee number as the filter boxes pad it: the last four characters of "0000" followed by
-// the trimmed text ("7" -> "0007", "" -> "0000", "12345" -> "2345").
-QString padEmployeeNumber(const QString& text);
+// The employee filter boxes pad their number with gz::padEmployeeNumber (core/master/Lookup.h).
 // True when the employee filter narrows the rows: neither empty nor "0000".
 bool filtersEmployee(const QString& gh);
 

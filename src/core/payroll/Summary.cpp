@@ -2,19 +2,13 @@
 
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
-#include "core/data/Errors.h"
 #include "core/data/Formats.h"
-#include "core/data/Schema.h"
 #include "core/payroll/Period.h"
+#include "core/payroll/TotalsRow.h"
 
 namespace gz::payroll {
 
 namespace {
-
-void requireDates(const SummaryFilter& f) {
-    if (!f.from.isValid()) throw conversionError(QStringLiteral("开始日期不是有效日期"));
-    if (!f.to.isValid()) throw conversionError(QStringLiteral("结束日期不是有效日期"));
-}
 
 // Posted and not reversed lines of the period; :p1, :p2 the dates, %1 the line table. The lines
 // of the period are found through the work-date index and then read in storage order: reading
@@ -42,103 +36,42 @@ QString filterConditions(const SummaryFilter& f) {
     return s;
 }
 
-QString totalsCaption(const QString& name) {
-    static const int width =
-        findTable(QStringLiteral("totallist"))->column(QStringLiteral("branchname"))->width;
-    return name.trimmed().left(width);
+const QString kTotals = QStringLiteral("totallist");
+
+QStringList totalsColumns() {
+    return {QStringLiteral("hjsl"), QStringLiteral("amount"), QStringLiteral("hjovertime"),
+            QStringLiteral("hjoverje"), QStringLiteral("branchname")};
 }
 
 } // namespace
 
-std::optional<SummaryKind> summaryKindFromCode(const QString& code) {
-    if (code == QLatin1String("jj")) return SummaryKind::Piece;
-    if (code == QLatin1String("jf")) return SummaryKind::Points;
-    if (code == QLatin1String("js")) return SummaryKind::Time;
-    return std::nullopt;
-}
-
-QString summaryLineTable(SummaryKind kind) {
-    switch (kind) {
-    case SummaryKind::Piece:
-        return QStringLiteral("jjgzdetail");
-    case SummaryKind::Points:
-        return QStringLiteral("jfgzdetail");
-    case SummaryKind::Time:
-        return QStringLiteral("jsgzdetail");
-    }
-    return QString();
-}
-
-QString summaryCaption(SummaryKind kind) {
-    switch (kind) {
-    case SummaryKind::Piece:
-        return QStringLiteral("计件工资汇总表");
-    case SummaryKind::Points:
-        return QStringLiteral("计分工资汇总表");
-    case SummaryKind::Time:
-        return QStringLiteral("计时工资汇总表");
-    }
-    return QString();
-}
-
-QString summaryTemplate(SummaryKind kind) {
-    switch (kind) {
-    case SummaryKind::Piece:
-        return QStringLiteral("jjtotal.rmf");
-    case SummaryKind::Points:
-        return QStringLiteral("jftotal.rmf");
-    case SummaryKind::Time:
-        return QStringLiteral("jstotal.rmf");
-    }
-    return QString();
-}
-
-namespace {
-
-QVariant columnSum(const Dataset& ds, const char* field) {
-    return ds.sum(ds.columnIndex(QString::fromLatin1(field)));
-}
-
-} // namespace
-
-SummaryTotals refreshSummary(Database& db, SummaryKind kind, const SummaryFilter& f, Dataset* list) {
-    requireDates(f);
-    const QString table = summaryLineTable(kind);
-    const bool time = kind == SummaryKind::Time;
+SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset* list) {
+    requirePeriod(f.from, f.to);
+    const bool overtime = kind.summary.totalsOvertime;
     Transaction tx(db);
     rememberPeriod(db, f.from, f.to);
     if (list) {
-        // The totals take the same lines as the list, so they are summed from it; the row is
-        // rewritten only when it changes.
+        // The totals take the same lines as the list, so they are summed from it.
         openSummaryList(db, kind, f, *list);
         const QVariant none;
-        const Params totals{columnSum(*list, "sl"), columnSum(*list, "jge"),
-                            time ? columnSum(*list, "overtime") : none,
-                            time ? columnSum(*list, "overje") : none, totalsCaption(f.workshopName)};
-        const bool same =
-            db.scalar(QStringLiteral(
-                          "SELECT count(*) = 1 AND sum(hjsl IS :p1 AND amount IS :p2 AND hjovertime IS "
-                          ":p3 AND hjoverje IS :p4 AND branchname IS :p5 AND intno IS NULL AND "
-                          "billdate IS NULL AND gh IS NULL) = 1 FROM totallist"),
-                      totals)
-                .toBool();
-        if (!same) {
-            db.exec(QStringLiteral("DELETE FROM totallist"));
-            db.exec(QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
-                                   "VALUES (:p1, :p2, :p3, :p4, :p5)"),
-                    totals);
-        }
+        writeTotalsRow(db, kTotals, totalsColumns(),
+                       {columnSum(*list, "sl"), columnSum(*list, "jge"),
+                        overtime ? columnSum(*list, "overtime") : none,
+                        overtime ? columnSum(*list, "overje") : none, totalsCaption(kTotals, f.workshopName)},
+                       {QStringLiteral("intno"), QStringLiteral("billdate"), QStringLiteral("gh")});
     } else {
         db.exec(QStringLiteral("DELETE FROM totallist"));
         Params p = filterParams(f);
-        p.push_back(totalsCaption(f.workshopName));
+        p.push_back(totalsCaption(kTotals, f.workshopName));
         // The table name comes from the kind; every value is bound.
-        db.exec(QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
-                               "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
-                    .arg(time ? QStringLiteral("sum(overtime), sum(overje)") : QStringLiteral("NULL, NULL"),
-                         table, filterConditions(f).isEmpty() ? kPeriodLines : kLines.arg(table),
-                         filterConditions(f)),
-                p);
+        db.exec(
+            QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
+                           "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
+                .arg(overtime ? QStringLiteral("sum(overtime), sum(overje)") : QStringLiteral("NULL, NULL"),
+                     kind.lineTable,
+                     filterConditions(f).isEmpty() ? kPeriodLines : kLines.arg(kind.lineTable),
+                     filterConditions(f)),
+            p);
     }
     tx.commit();
     return readSummaryTotals(db);
@@ -158,14 +91,13 @@ bool cacheHoldsAMonthOfLines(Database& db) {
 
 } // namespace
 
-void openSummaryList(Database& db, SummaryKind kind, const SummaryFilter& f, Dataset& list) {
-    requireDates(f);
-    const QString table = summaryLineTable(kind);
-    const QString lines = cacheHoldsAMonthOfLines(db) ? kPeriodLines : kLines.arg(table);
-    list.open(
-        db,
-        QStringLiteral("SELECT * FROM %1 WHERE %2%3 ORDER BY etdate").arg(table, lines, filterConditions(f)),
-        filterParams(f));
+void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset& list) {
+    requirePeriod(f.from, f.to);
+    const QString lines = cacheHoldsAMonthOfLines(db) ? kPeriodLines : kLines.arg(kind.lineTable);
+    list.open(db,
+              QStringLiteral("SELECT * FROM %1 WHERE %2%3 ORDER BY etdate")
+                  .arg(kind.lineTable, lines, filterConditions(f)),
+              filterParams(f));
 }
 
 SummaryTotals readSummaryTotals(Database& db) {
@@ -180,39 +112,6 @@ SummaryTotals readSummaryTotals(Database& db) {
     t.hjoverje = q.real(3);
     t.branchname = q.text(4);
     return t;
-}
-
-std::vector<GridColumn> summaryGridColumns(SummaryKind kind) {
-    std::vector<GridColumn> cols = {
-        {QStringLiteral("nf"), QStringLiteral("年度"), 45},
-        {QStringLiteral("yf"), QStringLiteral("月份"), 45},
-        {QStringLiteral("branchid"), QStringLiteral("车间编号"), 64},
-        {QStringLiteral("branchname"), QStringLiteral("车间名称"), 104},
-        {QStringLiteral("gh"), QStringLiteral("工号"), 64},
-        {QStringLiteral("xm"), QStringLiteral("姓名"), 75},
-        {QStringLiteral("prowork"), QStringLiteral("加工品名"), 77},
-    };
-    switch (kind) {
-    case SummaryKind::Piece:
-        cols.push_back({QStringLiteral("dj"), QStringLiteral("加工价"), 69});
-        cols.push_back({QStringLiteral("sl"), QStringLiteral("加工量"), 67});
-        cols.push_back({QStringLiteral("jge"), QStringLiteral("加工额"), 69});
-        break;
-    case SummaryKind::Points:
-        cols.push_back({QStringLiteral("dj"), QStringLiteral("工分价"), 69});
-        cols.push_back({QStringLiteral("sl"), QStringLiteral("分数"), 67});
-        cols.push_back({QStringLiteral("jge"), QStringLiteral("加工金额"), 69});
-        break;
-    case SummaryKind::Time:
-        cols.push_back({QStringLiteral("dj"), QStringLiteral("班工价"), 60});
-        cols.push_back({QStringLiteral("sl"), QStringLiteral("班数"), 55});
-        cols.push_back({QStringLiteral("jge"), QStringLiteral("加工额"), 69});
-        cols.push_back({QStringLiteral("overtime"), QStringLiteral("加班时间"), 61});
-        cols.push_back({QStringLiteral("overje"), QStringLiteral("加班工资"), 65});
-        break;
-    }
-    cols.push_back({QStringLiteral("remark"), QStringLiteral("备注"), 109});
-    return cols;
 }
 
 std::optional<QString> workshopName(Database& db, const QString& branchId) {

@@ -12,15 +12,6 @@ namespace gz::payroll {
 
 namespace {
 
-QString csvField(const QString& s) {
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
-        QString q = s;
-        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return u'"' + q + u'"';
-    }
-    return s;
-}
-
 CellKind kindOf(Dataset::Type t) {
     switch (t) {
     case Dataset::Type::Real:
@@ -86,12 +77,27 @@ QString cellText(const QVariant& v) {
     }
 }
 
-void CsvSink::line(const QStringList& fields) {
+QString csvField(const QString& s) {
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
+        QString q = s;
+        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return u'"' + q + u'"';
+    }
+    return s;
+}
+
+QString csvLine(const QStringList& fields) {
+    // A row of one empty field would be an empty line, which CSV readers drop as no row at all.
+    if (fields.size() == 1 && fields.first().isEmpty()) return QStringLiteral("\"\"\r\n");
     QStringList f;
     f.reserve(fields.size());
     for (const QString& s : fields)
         f << csvField(s);
-    out_ << f.join(u',') << "\r\n";
+    return f.join(u',') + QStringLiteral("\r\n");
+}
+
+void CsvSink::line(const QStringList& fields) {
+    out_ << csvLine(fields);
 }
 
 void CsvSink::begin(const QStringList& names, const std::vector<CellKind>&) {
@@ -199,11 +205,11 @@ void writePayroll(Database& db, const Filter& filter, TableSink& sink) {
               sumCell(t.hasSums, t.sfgz), QVariant(t.branchname)});
 }
 
-void writeSummary(Database& db, SummaryKind kind, const SummaryFilter& filter, TableSink& sink) {
+void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter, TableSink& sink) {
     Dataset list;
     const SummaryTotals t = refreshSummary(db, kind, filter, &list);
     QStringList cols;
-    for (const GridColumn& g : summaryGridColumns(kind))
+    for (const GridColumn& g : kind.summary.columns)
         cols << g.field;
     writeDataset(list, cols, sink);
     sink.gap();
@@ -211,7 +217,7 @@ void writeSummary(Database& db, SummaryKind kind, const SummaryFilter& filter, T
     QStringList names{QStringLiteral("hjsl"), QStringLiteral("amount")};
     std::vector<CellKind> kinds{n, n};
     std::vector<QVariant> cells{sumCell(t.hasSums, t.hjsl), sumCell(t.hasSums, t.amount)};
-    if (kind == SummaryKind::Time) {
+    if (kind.summary.totalsOvertime) {
         names << QStringLiteral("hjovertime") << QStringLiteral("hjoverje");
         kinds.insert(kinds.end(), {n, n});
         cells.push_back(sumCell(t.hasSums, t.hjovertime));

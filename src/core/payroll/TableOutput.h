@@ -32,6 +32,12 @@ public:
     virtual void gap() = 0;
 };
 
+// A field as CSV writes it: quoted when it holds a comma, a quote or a line break.
+QString csvField(const QString& s);
+// One CSV record with its CRLF end. A record of one empty field is written as "" so that it is
+// not an empty line.
+QString csvLine(const QStringList& fields);
+
 // A cell as CSV shows it: numbers as stored (shortest exact form), booleans 0/1, dates as
 // stored, bytes in base 64, empty for null.
 QString cellText(const QVariant& v);
@@ -57,6 +63,6 @@ void writeTable(Database& db, const QString& table, TableSink& sink);
 // The payroll refresh: the listed rows in the grid's columns, a gap, the totals row.
 void writePayroll(Database& db, const Filter& filter, TableSink& sink);
 // The summary refresh: the lines, a gap, the totals row.
-void writeSummary(Database& db, SummaryKind kind, const SummaryFilter& filter, TableSink& sink);
+void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter, TableSink& sink);
 
 } // namespace gz::payroll

@@ -24,65 +24,68 @@ QStringList operatorNumbers(Database& db) {
     return out;
 }
 
-QString checkNewPassword(const QString& password, const QString& confirmation) {
+Outcome<> checkNewPassword(const QString& password, const QString& confirmation) {
     const QString p = password.trimmed();
     const QString c = confirmation.trimmed();
-    if (p.isEmpty() || c.isEmpty() || p != c || p.size() > 6 || !digitsOnly(p)) return msg::invalidPassword();
-    return {};
+    if (p.isEmpty() || c.isEmpty() || p != c || p.size() > 6 || !digitsOnly(p))
+        return refuse(msg::invalidPassword());
+    return done();
 }
 
-QString checkAddOperator(const QString& currentOperator) {
-    return isAdministrator(currentOperator) ? QString() : msg::noRightToAdd();
+Outcome<> checkAddOperator(const QString& currentOperator) {
+    if (!isAdministrator(currentOperator)) return refuse(msg::noRightToAdd());
+    return done();
 }
 
-QString checkDeleteOperator(const QString& currentOperator, const QString& number) {
-    if (!isAdministrator(currentOperator)) return msg::noRightToDelete();
-    if (number == administratorNumber()) return msg::cannotDeleteAdministrator();
-    return {};
+Outcome<> checkDeleteOperator(const QString& currentOperator, const QString& number) {
+    if (!isAdministrator(currentOperator)) return refuse(msg::noRightToDelete());
+    if (number == administratorNumber()) return refuse(msg::cannotDeleteAdministrator());
+    return done();
 }
 
-QString checkChangePassword(const QString& currentOperator, const QString& number) {
-    return number == currentOperator ? QString() : msg::cannotChangeOthers();
+Outcome<> checkChangePassword(const QString& currentOperator, const QString& number) {
+    if (number != currentOperator) return refuse(msg::cannotChangeOthers());
+    return done();
 }
 
-QString addOperator(Database& db, const QString& currentOperator, const NewOperator& op) {
-    if (QString r = checkAddOperator(currentOperator); !r.isEmpty()) return r;
+Outcome<> addOperator(Database& db, const QString& currentOperator, const NewOperator& op) {
+    if (auto r = checkAddOperator(currentOperator); !r) return r;
     const QString number = op.number.trimmed();
-    if (number.isEmpty()) return msg::operatorNumberEmpty();
-    if (QString r = checkNewPassword(op.password, op.confirmation); !r.isEmpty()) return r;
+    if (number.isEmpty()) return refuse(msg::operatorNumberEmpty());
+    if (auto r = checkNewPassword(op.password, op.confirmation); !r) return r;
     Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM opcrl WHERE bh = :p1"), {number}).toInt() > 0)
-        return msg::operatorNumberTaken();
+        return refuse(msg::operatorNumberTaken());
     db.exec(QStringLiteral("INSERT INTO opcrl (bh, xm, pw, rh) VALUES (:p1, :p2, :p3, :p4)"),
             {number, op.name, encodePassword(op.password), op.rights});
     tx.commit();
-    return {};
+    return done();
 }
 
-QString deleteOperator(Database& db, const QString& currentOperator, const QString& number) {
-    if (QString r = checkDeleteOperator(currentOperator, number); !r.isEmpty()) return r;
+Outcome<> deleteOperator(Database& db, const QString& currentOperator, const QString& number) {
+    if (auto r = checkDeleteOperator(currentOperator, number); !r) return r;
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM configo WHERE bh = :p1"), {number});
     db.exec(QStringLiteral("DELETE FROM opcrl WHERE bh = :p1"), {number});
     tx.commit();
-    return {};
+    return done();
 }
 
-QString changeOwnPassword(Database& db, const QString& currentOperator, const QString& number,
-                          const QString& name, const QString& password, const QString& confirmation,
-                          bool passwordEdited) {
-    if (QString r = checkChangePassword(currentOperator, number); !r.isEmpty()) return r;
+Outcome<> changeOwnPassword(Database& db, const QString& currentOperator, const QString& number,
+                            const QString& name, const QString& password, const QString& confirmation,
+                            bool passwordEdited) {
+    if (auto r = checkChangePassword(currentOperator, number); !r) return r;
     const QString stored =
         db.scalar(QStringLiteral("SELECT pw FROM opcrl WHERE bh = :p1"), {number}).toString();
     const QString p = password.trimmed();
     if (!passwordEdited && !p.isEmpty() && p == confirmation.trimmed() && p == stored) {
         db.exec(QStringLiteral("UPDATE opcrl SET xm = :p1 WHERE bh = :p2"), {name, number});
-        return {};
+        return done();
     }
-    if (QString r = checkNewPassword(password, confirmation); !r.isEmpty()) return r;
+    if (auto r = checkNewPassword(password, confirmation); !r) return r;
     db.exec(QStringLiteral("UPDATE opcrl SET xm = :p1, pw = :p2 WHERE bh = :p3"),
             {name, encodePassword(password), number});
-    return {};
+    return done();
 }
 
 } // namespace gz

@@ -1,7 +1,9 @@
 #pragma once
 // The operators (opcrl): adding, deleting and changing the own password, with every rule of the
-// operators window, so that any front end applies the same ones. Refusals come back as the text
-// to show; an empty text means done.
+// operators window, so that any front end applies the same ones. Each returns its outcome: done,
+// or refused with the text to show.
+
+#include "core/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,12 +44,12 @@ QStringList operatorNumbers(Database& db);
 
 // A password as the operators window accepts it: blanks around it removed, not empty, equal to
 // its confirmation, at most six digits.
-QString checkNewPassword(const QString& password, const QString& confirmation);
+Outcome<> checkNewPassword(const QString& password, const QString& confirmation);
 
 // Whether the current operator may add / delete this operator (before anything is asked).
-QString checkAddOperator(const QString& currentOperator);
-QString checkDeleteOperator(const QString& currentOperator, const QString& number);
-QString checkChangePassword(const QString& currentOperator, const QString& number);
+Outcome<> checkAddOperator(const QString& currentOperator);
+Outcome<> checkDeleteOperator(const QString& currentOperator, const QString& number);
+Outcome<> checkChangePassword(const QString& currentOperator, const QString& number);
 
 struct NewOperator {
     QString number; // bh
@@ -58,17 +60,17 @@ struct NewOperator {
 };
 // Adds an operator with the encoded password. Refuses an empty or already used number (the login
 // and the deletion find operators by number, so two rows with one number would mix them up).
-QString addOperator(Database& db, const QString& currentOperator, const NewOperator& op);
+Outcome<> addOperator(Database& db, const QString& currentOperator, const NewOperator& op);
 
 // Deletes an operator and that operator's configo rows together. The caller asks
 // msg::confirmDelete() first; nothing is removed when the question is answered Cancel.
-QString deleteOperator(Database& db, const QString& currentOperator, const QString& number);
+Outcome<> deleteOperator(Database& db, const QString& currentOperator, const QString& number);
 
 // Changes the own password (and name). The password box starts with the stored, encoded
 // password; when it was not edited and still holds it, only the name is written. (Whether it was
 // edited matters: a new password may by chance read like the old encoded one.)
-QString changeOwnPassword(Database& db, const QString& currentOperator, const QString& number,
-                          const QString& name, const QString& password, const QString& confirmation,
-                          bool passwordEdited = true);
+Outcome<> changeOwnPassword(Database& db, const QString& currentOperator, const QString& number,
+                            const QString& name, const QString& password, const QString& confirmation,
+                            bool passwordEdited = true);
 
 } // namespace gz

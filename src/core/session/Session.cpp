@@ -11,6 +11,13 @@ bool checkLogin(Database& db, const QString& number, const QString& password) {
     return q.text(0) == encodePassword(password);
 }
 
+Outcome<> guardAdministrator(const QString& operatorNumber, const QString& loginPassword,
+                             const QString& typedPassword, const QString& wrongPasswordText) {
+    if (!isAdministrator(operatorNumber)) return refuse(msg::noRight());
+    if (typedPassword.trimmed() != loginPassword) return refuse(wrongPasswordText);
+    return done();
+}
+
 AreaRights areaRights(Database& db, const QString& operatorNumber, const QString& area) {
     AreaRights r;
     if (isAdministrator(operatorNumber)) return r;

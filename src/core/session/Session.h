@@ -1,6 +1,8 @@
 #pragma once
 // The operator who works with the program, the login check and the rights checks.
 
+#include "core/Outcome.h"
+
 #include <QString>
 
 namespace gz {
@@ -25,6 +27,13 @@ bool checkLogin(Database& db, const QString& number, const QString& password);
 inline bool isAdministrator(const QString& operatorNumber) {
     return operatorNumber == administratorNumber();
 }
+
+// The guard of the commands that only the administrator may run and that ask for the login
+// password again (paid marks, clearing, year-end, initialisation): refused with msg::noRight()
+// for anybody else, with `wrongPasswordText` when the typed password (blanks around it removed;
+// a cancelled prompt is an empty entry) is not the login password.
+Outcome<> guardAdministrator(const QString& operatorNumber, const QString& loginPassword,
+                             const QString& typedPassword, const QString& wrongPasswordText);
 
 // The rights of an operator in a function area ("in_blist" document lists, "in_bdetail" posted
 // views). A missing row or an empty flag withholds nothing; the administrator has every right.

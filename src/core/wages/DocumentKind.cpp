@@ -18,7 +18,9 @@ QStringList baseNumbers() {
 }
 
 GridColumn col(const char* field, const char* title, int width = 0, bool hidden = false) {
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, hidden, false};
+    GridColumn c(QString::fromLatin1(field), QString::fromUtf8(title), width);
+    c.hidden = hidden;
+    return c;
 }
 
 std::vector<GridColumn> hiddenTail() {
@@ -77,6 +79,28 @@ std::vector<GridColumn> timeEntry() {
     return c;
 }
 
+// The summary grid: the line's year, month, workshop, employee and item, then the kind's figures
+// (price, quantity, amount and whatever follows them), then the remark.
+std::vector<GridColumn> summaryColumns(std::vector<GridColumn> figures) {
+    std::vector<GridColumn> c = {col("nf", "年度", 45),           col("yf", "月份", 45),
+                                 col("branchid", "车间编号", 64), col("branchname", "车间名称", 104),
+                                 col("gh", "工号", 64),           col("xm", "姓名", 75),
+                                 col("prowork", "加工品名", 77)};
+    c.insert(c.end(), figures.begin(), figures.end());
+    c.push_back(col("remark", "备注", 109));
+    return c;
+}
+
+SummaryView summaryView(const char* caption, const char* templateName, PickerMode pickerMode,
+                        const char* quantityTotal, std::vector<GridColumn> figures) {
+    return {QString::fromUtf8(caption),
+            QString::fromLatin1(templateName),
+            pickerMode,
+            QString::fromUtf8(quantityTotal),
+            false,
+            summaryColumns(std::move(figures))};
+}
+
 PayrollEffect add(const char* payroll, const char* line) {
     return {QString::fromLatin1(payroll), QString::fromLatin1(line), PayrollEffect::Add};
 }
@@ -84,30 +108,43 @@ PayrollEffect set(const char* payroll, const char* line) {
     return {QString::fromLatin1(payroll), QString::fromLatin1(line), PayrollEffect::Set};
 }
 
+// The names every kind builds alike: its tables (the header table is also the counter's name) from
+// the code, its window captions from the kind's word (计件, 计分, 计时).
+void name(DocumentKind& k, KindId id, const char* code, const char* word) {
+    const QString c = QString::fromLatin1(code);
+    const QString w = QString::fromUtf8(word);
+    k.id = id;
+    k.code = c;
+    k.headerTable = c + QStringLiteral("gzlist");
+    k.lineTable = c + QStringLiteral("gzdetail");
+    k.counter = k.headerTable;
+    k.listCaption = w + QStringLiteral("工资表");
+    k.entryCaption = w + QStringLiteral("工资明细表");
+    k.editorCaption = QStringLiteral("修改") + w + QStringLiteral("工资明细表");
+    k.postedCaption = w + QStringLiteral("工资明细表(已过帐)");
+    k.documentTitle = w + QStringLiteral("工资单");
+}
+
 DocumentKind pieceKind() {
     DocumentKind k;
-    k.id = KindId::Piece;
-    k.code = QStringLiteral("jj");
-    k.headerTable = QStringLiteral("jjgzlist");
-    k.lineTable = QStringLiteral("jjgzdetail");
-    k.counter = QStringLiteral("jjgzlist");
-    k.listCaption = QStringLiteral("计件工资表");
-    k.entryCaption = QStringLiteral("计件工资明细表");
-    k.editorCaption = QStringLiteral("修改计件工资明细表");
-    k.postedCaption = QStringLiteral("计件工资明细表(已过帐)");
-    k.headerPickerMode = 6;
-    k.linePickerMode = 16;
+    name(k, KindId::Piece, "jj", "计件");
+    k.headerPickerMode = PickerMode::PieceDocument;
+    k.linePickerMode = PickerMode::PieceLine;
     k.keepsQuantityTotal = true;
     k.padsDedicatedEmployee = true;
     k.priceFromProduct = true;
     k.priceFromEmployee = false;
     k.newLineSpellTime = 0;
     k.printTemplate = QStringLiteral("jjgzdetail.rmf");
+    k.timeBoxes = false;
+    k.superscaleIsLoan = false;
     k.priceLabel = QStringLiteral("加工价");
     k.quantityLabel = QStringLiteral("加工量");
     k.entryColumns = pieceEntry();
     k.postedColumns = posted("加工价", "加工量");
     k.recalcOnLeave = {3, 4, 6, 7};
+    k.summary = summaryView("计件工资汇总表", "jjtotal.rmf", PickerMode::PieceSummary, "合计加工量",
+                            {col("dj", "加工价", 69), col("sl", "加工量", 67), col("jge", "加工额", 69)});
     k.payroll = {set("basegz", "basegz"), add("jge", "jge")};
     k.copiedTexts = baseTexts();
     k.copiedNumbers = baseNumbers();
@@ -116,17 +153,9 @@ DocumentKind pieceKind() {
 
 DocumentKind pointsKind() {
     DocumentKind k = pieceKind();
-    k.id = KindId::Points;
-    k.code = QStringLiteral("jf");
-    k.headerTable = QStringLiteral("jfgzlist");
-    k.lineTable = QStringLiteral("jfgzdetail");
-    k.counter = QStringLiteral("jfgzlist");
-    k.listCaption = QStringLiteral("计分工资表");
-    k.entryCaption = QStringLiteral("计分工资明细表");
-    k.editorCaption = QStringLiteral("修改计分工资明细表");
-    k.postedCaption = QStringLiteral("计分工资明细表(已过帐)");
-    k.headerPickerMode = 7;
-    k.linePickerMode = 17;
+    name(k, KindId::Points, "jf", "计分");
+    k.headerPickerMode = PickerMode::PointsDocument;
+    k.linePickerMode = PickerMode::PointsLine;
     k.keepsQuantityTotal = false;
     k.padsDedicatedEmployee = false;
     k.priceFromProduct = false;
@@ -135,23 +164,17 @@ DocumentKind pointsKind() {
     k.quantityLabel = QStringLiteral("分数");
     k.entryColumns = pointsEntry();
     k.postedColumns = posted("工分价", "分数");
+    k.summary = summaryView("计分工资汇总表", "jftotal.rmf", PickerMode::PointsSummary, "合计工分数",
+                            {col("dj", "工分价", 69), col("sl", "分数", 67), col("jge", "加工金额", 69)});
     k.payroll = {set("basegz", "basegz"), add("pointqty", "sl"), set("pointdj", "dj"), add("pointje", "jge")};
     return k;
 }
 
 DocumentKind timeKind() {
     DocumentKind k = pointsKind();
-    k.id = KindId::Time;
-    k.code = QStringLiteral("js");
-    k.headerTable = QStringLiteral("jsgzlist");
-    k.lineTable = QStringLiteral("jsgzdetail");
-    k.counter = QStringLiteral("jsgzlist");
-    k.listCaption = QStringLiteral("计时工资表");
-    k.entryCaption = QStringLiteral("计时工资明细表");
-    k.editorCaption = QStringLiteral("修改计时工资明细表");
-    k.postedCaption = QStringLiteral("计时工资明细表(已过帐)");
-    k.headerPickerMode = 8;
-    k.linePickerMode = 18;
+    name(k, KindId::Time, "js", "计时");
+    k.headerPickerMode = PickerMode::TimeDocument;
+    k.linePickerMode = PickerMode::TimeLine;
     k.priceFromEmployee = true;
     k.priceLabel = QStringLiteral("班单价");
     k.quantityLabel = QStringLiteral("班数");
@@ -161,6 +184,12 @@ DocumentKind timeKind() {
         g.readOnly = true;
     k.recalcOnLeave = {3, 5, 6, 8, 9, 10};
     k.newLineSpellTime = 4;
+    k.timeBoxes = true;
+    k.superscaleIsLoan = true;
+    k.summary = summaryView("计时工资汇总表", "jstotal.rmf", PickerMode::TimeSummary, "合计班数",
+                            {col("dj", "班工价", 60), col("sl", "班数", 55), col("jge", "加工额", 69),
+                             col("overtime", "加班时间", 61), col("overje", "加班工资", 65)});
+    k.summary.totalsOvertime = true;
     k.payroll = {set("basegz", "basegz"),     add("spellqty", "sl"),       set("spelldj", "dj"),
                  add("spellje", "jge"),       add("overtime", "overtime"), add("overje", "overje"),
                  add("latetime", "latetime"), add("lateje", "lateje"),     add("loan", "superscale")};
@@ -186,6 +215,12 @@ const std::vector<const DocumentKind*>& documentKinds() {
     static const std::vector<const DocumentKind*> all = {
         &documentKind(KindId::Piece), &documentKind(KindId::Points), &documentKind(KindId::Time)};
     return all;
+}
+
+const DocumentKind* documentKindPicking(PickerMode mode) {
+    for (const DocumentKind* k : documentKinds())
+        if (k->headerPickerMode == mode || k->linePickerMode == mode) return k;
+    return nullptr;
 }
 
 const DocumentKind* documentKindByCode(const QString& code) {

@@ -2,6 +2,9 @@
 // The three wage document kinds as data. Everything that differs between piece-rate, points and
 // time documents lives here; one document service and one set of windows serve all three.
 
+#include "core/GridColumn.h"
+#include "core/master/Pickers.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -18,13 +21,14 @@ struct PayrollEffect {
     Mode mode;
 };
 
-// A column of the entry window's or the posted view's grid.
-struct GridColumn {
-    QString field;
-    QString title;
-    int width = 0; // 0: the grid's default width
-    bool hidden = false;
-    bool readOnly = false;
+// The wage summary window of a kind: the posted lines of a period with their totals.
+struct SummaryView {
+    QString caption;       // 计件工资汇总表 …
+    QString templateName;  // jjtotal.rmf …
+    PickerMode pickerMode; // workshop, employee and product boxes
+    QString quantityTotalLabel;
+    bool totalsOvertime; // hjovertime and hjoverje are summed too
+    std::vector<GridColumn> columns;
 };
 
 struct DocumentKind {
@@ -37,8 +41,9 @@ struct DocumentKind {
     QString entryCaption; // 计件工资明细表 …
     QString editorCaption;
     QString postedCaption;
-    int headerPickerMode; // workshop/employee boxes, product window
-    int linePickerMode;   // 转员工资料
+    QString documentTitle;       // 计件工资单 …
+    PickerMode headerPickerMode; // workshop/employee boxes, product window
+    PickerMode linePickerMode;   // 转员工资料
 
     bool keepsQuantityTotal;    // hjsl maintained by 刷新
     bool padsDedicatedEmployee; // dedicated-employee box right-aligned to four digits
@@ -46,6 +51,12 @@ struct DocumentKind {
     bool priceFromEmployee;     // choosing an employee sets dj from the employee's dj
     double newLineSpellTime;    // 每班时间 of a line made by the entry window (0: not set)
     QString printTemplate;      // the template 打印 previews; empty: 打印 does nothing
+    // Lines carry hours per shift, overtime and lateness: the line editor shows and saves their
+    // boxes and derives 加班工资 and 迟到扣款 from them.
+    bool timeBoxes;
+    // superscale holds the loan amount (借款金额), not the material rate: it takes nothing off
+    // the amount.
+    bool superscaleIsLoan;
 
     QString priceLabel; // the line editor's labels of dj and sl
     QString quantityLabel;
@@ -60,6 +71,8 @@ struct DocumentKind {
     int clickEmployeeFirst = 1, clickEmployeeLast = 3;
     int clickProduct = 4;
 
+    SummaryView summary;
+
     std::vector<PayrollEffect> payroll; // what posting adds to or sets in gzb
     QStringList copiedTexts;            // line fields 转抄 copies as text
     QStringList copiedNumbers;          // line fields 转抄 copies as numbers (empty → 0)
@@ -69,6 +82,8 @@ struct DocumentKind {
 };
 
 const DocumentKind& documentKind(KindId id);
+// The kind whose document or line picks in this mode; nullptr for the other modes.
+const DocumentKind* documentKindPicking(PickerMode mode);
 // "jj", "jf", "js"; nullptr for anything else.
 const DocumentKind* documentKindByCode(const QString& code);
 const std::vector<const DocumentKind*>& documentKinds();

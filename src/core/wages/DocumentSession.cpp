@@ -6,6 +6,8 @@
 #include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/data/Schema.h"
+#include "core/wages/LineArithmetic.h"
+#include "core/wages/LineEditor.h"
 
 #include <QHash>
 
@@ -41,7 +43,41 @@ QString workshopTooLongMessage() {
     return QStringLiteral("该车间的编号超过4位或名称超过20个字,不能用于工资单！");
 }
 
-// Copies the lines of one document into a new one (转抄 of both windows).
+// An employee goes into the lines whose `key` (intno or mainintno) is `value`: number, name and
+// fixed wage, and the price per shift where the kind takes it from the employee.
+void setLineEmployee(Database& db, const DocumentKind& kind, const char* key, const QString& value,
+                     const EmployeeInfo& e) {
+    Params p{e.id, e.name, e.basegz, value};
+    QString sets = QStringLiteral("gh = :p1, xm = :p2, basegz = :p3");
+    if (kind.priceFromEmployee) {
+        sets += QStringLiteral(", dj = :p5");
+        p.push_back(e.dj);
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p4").arg(kind.lineTable, sets, QLatin1String(key)),
+            p);
+}
+
+// A processed item goes into a line: number, name, and the processing price where the kind takes
+// it from the item.
+void setLineProduct(Database& db, const DocumentKind& kind, const QString& lineIntno,
+                    const ProductInfo& item) {
+    Params p{item.id, item.name, lineIntno};
+    QString sets = QStringLiteral("id = :p1, prowork = :p2");
+    if (kind.priceFromProduct) {
+        sets += QStringLiteral(", dj = :p4");
+        p.push_back(item.jgj);
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE intno = :p3").arg(kind.lineTable, sets), p);
+}
+
+// What 转抄 takes into the new header: workshop, dedicated employee and (from the entry window)
+// the remark.
+struct CopiedHeader {
+    QString branchId, branchName, gh, xm;
+    QVariant remark;
+};
+
+// Copies the lines of one document into another.
 void copyLines(Database& db, const DocumentKind& kind, const QString& from, const QString& to,
                const QDate& today) {
     QStringList cols{QStringLiteral("intno"), QStringLiteral("mainintno"), QStringLiteral("etdate")};
@@ -76,6 +112,19 @@ void copyLines(Database& db, const DocumentKind& kind, const QString& from, cons
         all.insert(all.end(), p.begin(), p.end());
         db.exec(insert, all);
     }
+}
+
+// 转抄 of both windows: a new unposted document dated today, under the next number, with the
+// header's workshop and employee and copies of the lines. Returns its number.
+QString copyDocument(Database& db, const DocumentKind& kind, const QString& from, const CopiedHeader& h,
+                     const QDate& today) {
+    const QString no = drawDocumentNumber(db, kind.counter);
+    db.exec(QStringLiteral("INSERT INTO %1 (intno, pass, billdate, remark, branchid, branchname, gh, xm) "
+                           "VALUES (:p1, 0, :p2, :p3, :p4, :p5, :p6, :p7)")
+                .arg(kind.headerTable),
+            {no, dateToStored(today), h.remark, h.branchId, h.branchName, h.gh, h.xm});
+    copyLines(db, kind, from, no, today);
+    return no;
 }
 
 } // namespace
@@ -133,7 +182,8 @@ DocumentSession DocumentSession::startNew(Database& db, const DocumentKind& kind
     s.boxes_.billDate = today;
     s.boxes_.workDate = today.addDays(-30);
     s.openLines();
-    s.addLine();
+    // Without a dedicated employee nothing can refuse the first line.
+    static_cast<void>(s.addLine());
     return s;
 }
 
@@ -170,9 +220,14 @@ void DocumentSession::refreshLines(int currentRow) {
     if (lines_.rowCount() > 0) lines_.setCurrent(qBound(0, currentRow, lines_.rowCount() - 1));
 }
 
-Outcome<> DocumentSession::setLineText(int row, const QString& field, const QString& text) {
+int DocumentSession::lineColumn(const QString& field) const {
     const int col = lines_.columnIndex(field);
     if (col < 0) throw databaseError(QStringLiteral("%1 没有字段 %2").arg(kind_->lineTable, field));
+    return col;
+}
+
+Outcome<> DocumentSession::setLineText(int row, const QString& field, const QString& text) {
+    const int col = lineColumn(field);
     QString value = text;
     if (zeroForEmpty(field) && text.trimmed().isEmpty()) value = QStringLiteral("0");
     const ColumnDef* def = findTable(kind_->lineTable)->column(field);
@@ -189,6 +244,32 @@ Outcome<> DocumentSession::setLineText(int row, const QString& field, const QStr
     return done();
 }
 
+Outcome<> DocumentSession::enterLineFigures(int row, const std::vector<std::pair<QString, double>>& figures) {
+    auto given = [&figures](const char* field) {
+        for (const auto& f : figures)
+            if (f.first == QLatin1String(field)) return true;
+        return false;
+    };
+    auto figure = [&](const char* field) { return lines_.real(row, lineColumn(QString::fromLatin1(field))); };
+    for (const auto& [field, value] : figures)
+        if (auto r = setLineText(row, field, QString::number(value, 'g', 17)); !r) return r;
+    // Derived as the editor derives them on leaving 加班时间 and 迟到时间: to the cent, as its boxes
+    // show them.
+    if (kind_->timeBoxes && given("overtime") && !given("overje")) {
+        const Outcome<double> pay =
+            overtimePay(figure("dj"), figure("overtime"), overtimeMultiple(*db_), figure("spelltime"));
+        if (!pay) return pay.refusal();
+        if (auto r = setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)); !r) return r;
+    }
+    if (kind_->timeBoxes && given("latetime") && !given("lateje")) {
+        const double deduction = latenessDeduction(kDefaultLateRate, figure("latetime"));
+        if (auto r = setLineText(row, QStringLiteral("lateje"), QString::number(deduction, 'f', 2)); !r) return r;
+    }
+    const double amount = lineAmount(*kind_, {figure("dj"), figure("sl"), figure("proinf"), figure("qsinf"),
+                                              figure("superscale"), figure("backtime")});
+    return setLineText(row, QStringLiteral("jge"), QString::number(amount, 'g', 17));
+}
+
 QString DocumentSession::insertLine(bool withDefaults, const EmployeeInfo* e) {
     const QString no = nextInternalNumber(*db_, kind_->lineTable);
     if (!withDefaults) {
@@ -201,39 +282,28 @@ QString DocumentSession::insertLine(bool withDefaults, const EmployeeInfo* e) {
             .arg(kind_->lineTable),
         {no, boxes_.docNo, lineWorkDate(today_),
          kind_->newLineSpellTime > 0 ? QVariant(kind_->newLineSpellTime) : QVariant()});
-    if (e) fillLineEmployee(no, *e);
+    if (e) setLineEmployee(*db_, *kind_, "intno", no, *e);
     return no;
 }
 
-void DocumentSession::fillLineEmployee(const QString& lineIntno, const EmployeeInfo& e) {
-    if (kind_->priceFromEmployee)
-        db_->exec(QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2, basegz = :p3, dj = :p4 WHERE intno = :p5")
-                      .arg(kind_->lineTable),
-                  {e.id, e.name, e.basegz, e.dj, lineIntno});
-    else
-        db_->exec(QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2, basegz = :p3 WHERE intno = :p4")
-                      .arg(kind_->lineTable),
-                  {e.id, e.name, e.basegz, lineIntno});
-}
-
-Check DocumentSession::leaveWorkshopBox() {
+Outcome<> DocumentSession::leaveWorkshopBox() {
     auto b = findBranch(*db_, boxes_.branchId);
-    if (!b) return refused(QStringLiteral("查无此车间号！"));
+    if (!b) return refuse(QStringLiteral("查无此车间号！"));
     if (b->id.size() > kLineBranchIdWidth || b->name.size() > kLineBranchNameWidth)
-        return refused(workshopTooLongMessage());
+        return refuse(workshopTooLongMessage());
     db_->exec(QStringLiteral("UPDATE %1 SET branchid = :p1, branchname = :p2 WHERE intno = :p3")
                   .arg(kind_->headerTable),
               {b->id, b->name, boxes_.docNo});
     boxes_.branchId = b->id;
     boxes_.branchName = b->name;
-    return passed();
+    return done();
 }
 
-Check DocumentSession::leaveDedicatedEmployeeBox() {
-    if (boxes_.gh.isEmpty()) return passed();
+Outcome<> DocumentSession::leaveDedicatedEmployeeBox() {
+    if (boxes_.gh.isEmpty()) return done();
     if (kind_->padsDedicatedEmployee) boxes_.gh = padEmployeeNumber(boxes_.gh);
     auto e = findEmployee(*db_, boxes_.gh);
-    if (!e) return refused(QStringLiteral("查无此员工号！"));
+    if (!e) return refuse(QStringLiteral("查无此员工号！"));
     boxes_.gh = e->id;
     boxes_.xm = e->name;
     {
@@ -259,33 +329,25 @@ Check DocumentSession::leaveDedicatedEmployeeBox() {
             db_->exec(
                 QStringLiteral("UPDATE %1 SET gh = '', xm = '' WHERE intno = :p1").arg(kind_->headerTable),
                 {boxes_.docNo});
-            return refused(QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！"));
+            return refuse(QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！"));
         }
     }
     Transaction tx(*db_);
-    if (kind_->priceFromEmployee)
-        db_->exec(
-            QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2, basegz = :p3, dj = :p4 WHERE mainintno = :p5")
-                .arg(kind_->lineTable),
-            {e->id, e->name, e->basegz, e->dj, boxes_.docNo});
-    else
-        db_->exec(QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2, basegz = :p3 WHERE mainintno = :p4")
-                      .arg(kind_->lineTable),
-                  {e->id, e->name, e->basegz, boxes_.docNo});
+    setLineEmployee(*db_, *kind_, "mainintno", boxes_.docNo, *e);
     db_->exec(QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2 WHERE intno = :p3").arg(kind_->headerTable),
               {e->id, e->name, boxes_.docNo});
     tx.commit();
     refreshLines(lines_.current());
-    return passed();
+    return done();
 }
 
-Result<QString> DocumentSession::addLine() {
+Outcome<QString> DocumentSession::addLine() {
     std::optional<EmployeeInfo> e;
     if (!boxes_.gh.isEmpty()) {
         e = findEmployee(*db_, boxes_.gh);
         if (!e) {
             boxes_.gh.clear();
-            return Result<QString>::refusedWith(QStringLiteral("查无此工号！"));
+            return refuse(QStringLiteral("查无此工号！"));
         }
     }
     Transaction tx(*db_);
@@ -310,96 +372,82 @@ void DocumentSession::removeLine(int row) {
     lines_.remove(row);
 }
 
-Check DocumentSession::typeEmployeeIntoLine(int row, const QString& typed) {
+Outcome<> DocumentSession::typeEmployeeIntoLine(int row, const QString& typed) {
     auto e = findEmployee(*db_, typed);
-    if (!e) return refused(QStringLiteral("查无此工号！"));
+    if (!e) return refuse(QStringLiteral("查无此工号！"));
     employeeIntoLine(row, *e);
-    return passed();
+    return done();
 }
 
 void DocumentSession::employeeIntoLine(int row, const EmployeeInfo& e) {
     if (row < 0 || row >= lines_.rowCount()) return;
-    fillLineEmployee(lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), e);
+    setLineEmployee(*db_, *kind_, "intno", lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), e);
     refreshLines(row);
 }
 
 void DocumentSession::productIntoLine(int row, const ProductInfo& p) {
     if (row < 0 || row >= lines_.rowCount()) return;
-    const QString no = lines_.text(row, lines_.columnIndex(QStringLiteral("intno")));
-    if (kind_->priceFromProduct)
-        db_->exec(QStringLiteral("UPDATE %1 SET id = :p1, prowork = :p2, dj = :p3 WHERE intno = :p4")
-                      .arg(kind_->lineTable),
-                  {p.id, p.name, p.jgj, no});
-    else
-        db_->exec(
-            QStringLiteral("UPDATE %1 SET id = :p1, prowork = :p2 WHERE intno = :p3").arg(kind_->lineTable),
-            {p.id, p.name, no});
+    setLineProduct(*db_, *kind_, lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), p);
     refreshLines(row);
 }
 
-Check DocumentSession::quickEntry(const QString& text) {
-    if (lines_.rowCount() == 0) return refused(QStringLiteral("明细表为空,请先新增行！"));
+Outcome<> DocumentSession::quickEntry(const QString& text) {
+    if (lines_.rowCount() == 0) return refuse(QStringLiteral("明细表为空,请先新增行！"));
     auto p = findProduct(*db_, text);
     if (!p) p = findProductByName(*db_, text);
-    if (!p) return refused(QStringLiteral("查无此货号或品名！"));
+    if (!p) return refuse(QStringLiteral("查无此货号或品名！"));
     // The item and the next line in one write: a run of codes is typed without a pause. The item
     // stays even when the new line is refused.
     Transaction tx(*db_);
     productIntoLine(lines_.rowCount() - 1, *p);
-    Check c = addLine().check();
+    const Outcome<QString> added = addLine();
     tx.commit();
-    return c;
+    if (!added) return added.refusal();
+    return done();
 }
 
-Check DocumentSession::importProducts(const std::vector<ProductInfo>& marked) {
-    if (lines_.rowCount() == 0) return refused(QStringLiteral("请先添加空行！"));
-    if (marked.size() > 200) return refused(QStringLiteral("选择导出记录太多,不能导出!"));
+Outcome<> DocumentSession::importProducts(const std::vector<ProductInfo>& marked) {
+    if (lines_.rowCount() == 0) return refuse(QStringLiteral("请先添加空行！"));
+    if (marked.size() > 200) return refuse(QStringLiteral("选择导出记录太多,不能导出!"));
     int row = lines_.current();
     if (row < 0 || row >= lines_.rowCount()) row = lines_.rowCount() - 1;
     QString target = lines_.text(row, lines_.columnIndex(QStringLiteral("intno")));
     Transaction tx(*db_);
     for (const ProductInfo& p : marked) {
-        if (kind_->priceFromProduct)
-            db_->exec(QStringLiteral("UPDATE %1 SET id = :p1, prowork = :p2, dj = :p3 WHERE intno = :p4")
-                          .arg(kind_->lineTable),
-                      {p.id, p.name, p.jgj, target});
-        else
-            db_->exec(QStringLiteral("UPDATE %1 SET id = :p1, prowork = :p2 WHERE intno = :p3")
-                          .arg(kind_->lineTable),
-                      {p.id, p.name, target});
+        setLineProduct(*db_, *kind_, target, p);
         target = insertLine(false, nullptr);
     }
     tx.commit();
     lines_.refresh();
     const int last = lines_.locate(QStringLiteral("intno"), target);
     if (last >= 0) lines_.setCurrent(last);
-    return passed();
+    return done();
 }
 
-Check DocumentSession::canEditLine() {
-    if (lines_.rowCount() == 0) return stoppedSilently();
+Outcome<> DocumentSession::canEditLine() {
+    if (lines_.rowCount() == 0) return stopSilently();
     if (!findBranch(*db_, boxes_.branchId))
-        return refused(QStringLiteral("查无此车间号,请先输入或选择车间号！"));
-    return passed();
+        return refuse(QStringLiteral("查无此车间号,请先输入或选择车间号！"));
+    return done();
 }
 
-Check DocumentSession::recalculate() {
+Outcome<> DocumentSession::recalculate() {
     return recalculate(true, false);
 }
 
-Check DocumentSession::recalculate(bool reload, bool editableChecked) {
-    if (lines_.rowCount() == 0) return stoppedSilently();
+Outcome<> DocumentSession::recalculate(bool reload, bool editableChecked) {
+    if (lines_.rowCount() == 0) return stopSilently();
     if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                        QStringLiteral("附加说明"));
         !fits)
-        return refused(fits.message());
+        return refuse(fits.message());
     // Whether the document may still change is decided under the write lock: another program may
     // have posted or discarded it since this one opened it.
     Transaction tx(*db_);
     if (!editableChecked)
-        if (Check c = stillEditable()) return c;
+        if (auto c = stillEditable(); !c) return c;
     if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
-    if (Check c = leaveWorkshopBox()) return c;
+    if (auto c = leaveWorkshopBox(); !c) return c;
     const QString bill = storedDate(boxes_.billDate, QStringLiteral("日期"));
     const QString work = storedDate(boxes_.workDate, QStringLiteral("加工日期"));
     const int current = lines_.current();
@@ -426,27 +474,21 @@ Check DocumentSession::recalculate(bool reload, bool editableChecked) {
     // Amounts and totals beyond the formats are refused before anything of this recalculation
     // stays (the transaction rolls back).
     const QString amountCaption = columnCaption(kind_->lineTable, QStringLiteral("jge"));
-    if (Outcome<> c = checkLimit(largest, Magnitude::Amount, amountCaption); !c) return refused(c.message());
+    if (Outcome<> c = checkLimit(largest, Magnitude::Amount, amountCaption); !c) return refuse(c.message());
     if (Outcome<> c = checkLimit(amount, Magnitude::Amount, QStringLiteral("合计") + amountCaption); !c)
-        return refused(c.message());
+        return refuse(c.message());
     if (Outcome<> c = checkLimit(qty, Magnitude::Quantity, QStringLiteral("合计") + kind_->quantityLabel); !c)
-        return refused(c.message());
+        return refuse(c.message());
     // The work date is kept in the header too, so that reopening the document does not move its
     // lines back to the date it was created with.
-    if (kind_->keepsQuantityTotal)
-        db_->exec(QStringLiteral("UPDATE %1 SET hjsl = :p1, amount = :p2, branchid = :p3, branchname = :p4, "
-                                 "billdate = :p5, remark = :p6, etdate = :p7 WHERE intno = :p8")
-                      .arg(kind_->headerTable),
-                  {qty, amount, boxes_.branchId, boxes_.branchName, bill, boxes_.remark, work, boxes_.docNo});
-    else
-        db_->exec(
-            QStringLiteral("UPDATE %1 SET amount = :p1, branchid = :p2, branchname = :p3, billdate = :p4, "
-                           "remark = :p5, etdate = :p6 WHERE intno = :p7")
-                .arg(kind_->headerTable),
-            {amount, boxes_.branchId, boxes_.branchName, bill, boxes_.remark, work, boxes_.docNo});
+    db_->exec(
+        QStringLiteral("UPDATE %1 SET amount = :p1, branchid = :p2, branchname = :p3, billdate = :p4, "
+                       "remark = :p5, etdate = :p6%2 WHERE intno = :p7")
+            .arg(kind_->headerTable, kind_->keepsQuantityTotal ? QStringLiteral(", hjsl = :p8") : QString()),
+        {amount, boxes_.branchId, boxes_.branchName, bill, boxes_.remark, work, boxes_.docNo, qty});
     tx.commit();
     if (reload) refreshLines(current);
-    return passed();
+    return done();
 }
 
 namespace {
@@ -510,7 +552,7 @@ const PayrollStatements& statementsFor(const DocumentKind& kind, bool reversal) 
 // sum again, so that posting and reversing a document leaves a row exactly as it was. A sum that
 // would go beyond the formats refuses the whole command. Runs inside the caller's transaction,
 // which holds the write lock, so the rows read here are the rows written.
-Check applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
+Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
     const PayrollStatements& s = statementsFor(kind, reversal);
     const std::size_t count = s.effects.size();
     struct Line {
@@ -534,7 +576,7 @@ Check applyToPayroll(Database& db, const DocumentKind& kind, const QString& docN
     }
     auto beyond = [&](const Line& l, std::size_t c) {
         const QString label = columnCaption(QStringLiteral("gzb"), s.effects[c].payrollField);
-        return refused(beyondLimitMessage(
+        return refuse(beyondLimitMessage(
             QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label),
             s.magnitudes[c]));
     };
@@ -584,35 +626,35 @@ Check applyToPayroll(Database& db, const DocumentKind& kind, const QString& docN
         }
         db.exec(s.insert, p);
     }
-    return passed();
+    return done();
 }
 
 } // namespace
 
-Check DocumentSession::stillEditable() {
+Outcome<> DocumentSession::stillEditable() {
     const auto h = readHeader(*db_, *kind_, boxes_.docNo);
-    if (!h) return refused(notFoundMessage());
-    if (h->pass) return refused(postedMessage());
-    return passed();
+    if (!h) return refuse(notFoundMessage());
+    if (h->pass) return refuse(postedMessage());
+    return done();
 }
 
-Check DocumentSession::post() {
+Outcome<> DocumentSession::post() {
     // Every check that guards the posting is made under the write lock, inside the transaction
     // that posts: two programs posting one document at once must not both pass them.
     Transaction tx(*db_);
     const auto h = readHeader(*db_, *kind_, boxes_.docNo);
-    if (!h) return refused(notFoundMessage());
+    if (!h) return refuse(notFoundMessage());
     const QString postedAlready = QStringLiteral("该单据已过帐,不能再过帐！");
-    if (h->pass) return refused(postedAlready);
-    if (boxes_.branchId.isEmpty()) return refused(QStringLiteral("没有选取车间部门,不能过帐！"));
+    if (h->pass) return refuse(postedAlready);
+    if (boxes_.branchId.isEmpty()) return refuse(QStringLiteral("没有选取车间部门,不能过帐！"));
     // One transaction from the recalculation to the last payroll row. A refusal by the line checks
     // keeps the recalculation (as the window does); an error takes everything back.
     // The header was read just now, under this transaction.
-    if (Check c = recalculate(false, true)) {
+    if (auto c = recalculate(false, true); !c) {
         tx.commit();
         return c;
     }
-    Check refusal;
+    Outcome<> lineCheck = done();
     {
         Query q(*db_,
                 QStringLiteral(
@@ -620,104 +662,96 @@ Check DocumentSession::post() {
                     "e.id = l.gh) FROM %1 l WHERE l.mainintno = :p1 ORDER BY l.intno")
                     .arg(kind_->lineTable),
                 {boxes_.docNo});
-        while (!refusal && q.next()) {
+        while (lineCheck && q.next()) {
             if (q.text(0).trimmed().isEmpty())
-                refusal = refused(QStringLiteral("存在员工号为空,不能过帐！"));
+                lineCheck = refuse(QStringLiteral("存在员工号为空,不能过帐！"));
             else if (q.integer(2) == 0)
-                refusal = refused(q.text(1).trimmed() + QStringLiteral(",该员工不存在,请检查后再过帐！"));
+                lineCheck = refuse(q.text(1).trimmed() + QStringLiteral(",该员工不存在,请检查后再过帐！"));
         }
     }
-    if (refusal) {
+    if (!lineCheck) {
         tx.commit();
         refreshLines(lines_.current());
-        return refusal;
+        return lineCheck;
     }
     // Conditional, and its count checked: only an unposted document becomes posted.
     if (db_->exec(
             QStringLiteral("UPDATE %1 SET pass = 1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
             {boxes_.docNo}) == 0)
-        return refused(postedAlready);
+        return refuse(postedAlready);
     // The recalculation has just stored the boxes into the header.
     db_->exec(QStringLiteral("UPDATE %1 SET branchid = :p1, branchname = :p2, billdate = :p3, pass = 1 "
                              "WHERE mainintno = :p4")
                   .arg(kind_->lineTable),
               {boxes_.branchId, boxes_.branchName, dateToStored(boxes_.billDate), boxes_.docNo});
     // A payroll sum beyond the formats takes the whole posting back.
-    if (Check c = applyToPayroll(*db_, *kind_, boxes_.docNo, false)) return c;
+    if (auto c = applyToPayroll(*db_, *kind_, boxes_.docNo, false); !c) return c;
     tx.commit();
     refreshLines(lines_.current());
-    return passed();
+    return done();
 }
 
-Check DocumentSession::reverse(Database& db, const DocumentKind& kind, const QString& docNo) {
+Outcome<> DocumentSession::reverse(Database& db, const DocumentKind& kind, const QString& docNo) {
     Transaction tx(db);
     auto h = readHeader(db, kind, docNo);
-    if (!h) return refused(notFoundMessage());
-    if (!h->pass) return refused(notPostedMessage());
+    if (!h) return refuse(notFoundMessage());
+    if (!h->pass) return refuse(notPostedMessage());
     const QString reversedAlready = QStringLiteral("该单据已冲数,不能再冲数！");
-    if (h->cancel) return refused(reversedAlready);
-    if (!findBranch(db, h->branchId)) return refused(QStringLiteral("查无此车间号,不能冲数！"));
+    if (h->cancel) return refuse(reversedAlready);
+    if (!findBranch(db, h->branchId)) return refuse(QStringLiteral("查无此车间号,不能冲数！"));
     if (db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE intno = :p1 AND pass = 1 AND cancel = 0")
                     .arg(kind.headerTable),
                 {docNo}) == 0)
-        return refused(reversedAlready);
+        return refuse(reversedAlready);
     db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE mainintno = :p1").arg(kind.lineTable), {docNo});
-    if (Check c = applyToPayroll(db, kind, docNo, true)) return c;
+    if (auto c = applyToPayroll(db, kind, docNo, true); !c) return c;
     tx.commit();
-    return passed();
+    return done();
 }
 
-Result<QString> DocumentSession::copy() {
+Outcome<QString> DocumentSession::copy() {
     QString no;
     {
         Transaction tx(*db_);
         // The source must still be there when the copy is made.
-        if (!readHeader(*db_, *kind_, boxes_.docNo)) return Result<QString>::refusedWith(notFoundMessage());
+        if (!readHeader(*db_, *kind_, boxes_.docNo)) return refuse(notFoundMessage());
         if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                            QStringLiteral("附加说明"));
             !fits)
-            return Result<QString>::refusedWith(fits.message());
-        no = drawDocumentNumber(*db_, kind_->counter);
-        db_->exec(
-            QStringLiteral("INSERT INTO %1 (intno, pass, billdate, remark, branchid, branchname, gh, xm) "
-                           "VALUES (:p1, 0, :p2, :p3, :p4, :p5, :p6, :p7)")
-                .arg(kind_->headerTable),
-            {no, dateToStored(today_), boxes_.remark, boxes_.branchId, boxes_.branchName, boxes_.gh,
-             boxes_.xm});
-        copyLines(*db_, *kind_, boxes_.docNo, no, today_);
+            return fits.refusal();
+        no = copyDocument(*db_, *kind_, boxes_.docNo,
+                          {boxes_.branchId, boxes_.branchName, boxes_.gh, boxes_.xm, boxes_.remark}, today_);
         tx.commit();
     }
     boxes_.docNo = no;
     boxes_.billDate = today_;
     openLines();
-    if (Check c = recalculate(); c && !c->isEmpty()) return Result<QString>::refusedWith(*c);
+    // A copy without lines stops the recalculation silently; that is no reason to refuse the copy.
+    if (auto c = recalculate(); !c && !c.isSilent()) return c.refusal();
     return no;
 }
 
-Result<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
-                                            const QDate& today) {
+Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
+                                             const QDate& today) {
     Transaction tx(db);
     auto h = readHeader(db, kind, docNo);
-    if (!h) return Result<QString>::refusedWith(notFoundMessage());
-    const QString no = drawDocumentNumber(db, kind.counter);
-    db.exec(QStringLiteral("INSERT INTO %1 (intno, pass, billdate, branchid, branchname, gh, xm) "
-                           "VALUES (:p1, 0, :p2, :p3, :p4, :p5, :p6)")
-                .arg(kind.headerTable),
-            {no, dateToStored(today), h->branchId, h->branchName, h->gh, h->xm});
-    copyLines(db, kind, docNo, no, today);
+    if (!h) return refuse(notFoundMessage());
+    // The posted view's copy leaves the remark behind.
+    const QString no =
+        copyDocument(db, kind, docNo, {h->branchId, h->branchName, h->gh, h->xm, QVariant()}, today);
     tx.commit();
     return no;
 }
 
-Check DocumentSession::discard() {
+Outcome<> DocumentSession::discard() {
     Transaction tx(*db_);
     const auto h = readHeader(*db_, *kind_, boxes_.docNo);
-    if (!h) return refused(notFoundMessage());
+    if (!h) return refuse(notFoundMessage());
     const QString posted = QStringLiteral("该单据已过帐,不能作废！");
-    if (h->pass) return refused(posted);
+    if (h->pass) return refuse(posted);
     if (db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
                   {boxes_.docNo}) == 0)
-        return refused(posted);
+        return refuse(posted);
     db_->exec(QStringLiteral("DELETE FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable), {boxes_.docNo});
     if (newInWindow_) {
         // Only the last number drawn can go back: if another document took a number since, giving
@@ -727,14 +761,14 @@ Check DocumentSession::discard() {
     }
     tx.commit();
     lines_.close();
-    return passed();
+    return done();
 }
 
-Check DocumentSession::storeHeader() {
+Outcome<> DocumentSession::storeHeader() {
     if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                        QStringLiteral("附加说明"));
         !fits)
-        return refused(fits.message());
+        return refuse(fits.message());
     // A document posted meanwhile by another program keeps its header.
     db_->exec(QStringLiteral("UPDATE %1 SET branchid = :p1, branchname = :p2, billdate = :p3, remark = :p4, "
                              "etdate = :p5 WHERE intno = :p6 AND pass = 0")
@@ -743,10 +777,10 @@ Check DocumentSession::storeHeader() {
                boxes_.remark,
                boxes_.workDate.isValid() ? QVariant(dateToStored(boxes_.workDate)) : QVariant(),
                boxes_.docNo});
-    return passed();
+    return done();
 }
 
-Check DocumentSession::returnToList() {
+Outcome<> DocumentSession::returnToList() {
     Transaction tx(*db_);
     const qint64 count =
         db_->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable),
@@ -756,13 +790,13 @@ Check DocumentSession::returnToList() {
         // Counted and deleted under one lock; a posted document is never removed here.
         db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
                   {boxes_.docNo});
-    } else if (Check c = storeHeader()) {
+    } else if (auto c = storeHeader(); !c) {
         return c;
     }
     db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = '' OR intno IS NULL").arg(kind_->lineTable));
     tx.commit();
     lines_.close();
-    return passed();
+    return done();
 }
 
 } // namespace gz

@@ -5,17 +5,17 @@
 // step; the command line drives it in one go. The posted view's commands (冲数, 转抄) are the
 // static functions at the end.
 //
-// Every check returns its refusal text (see Outcome.h); data errors are thrown as gz::Error.
+// Every command returns its outcome (core/Outcome.h); data errors are thrown as gz::Error.
 // Posting, reversal, copying and discarding each write in one transaction.
 
 #include "core/Outcome.h"
 #include "core/data/Dataset.h"
 #include "core/master/Lookup.h"
-#include "core/master/Outcome.h"
 #include "core/wages/DocumentKind.h"
 
 #include <QDate>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace gz {
@@ -77,11 +77,11 @@ public:
     Outcome<> setLineText(int row, const QString& field, const QString& text);
 
     // Leaving 车间号: the workshop must exist; its number and name go into the header.
-    Check leaveWorkshopBox();
+    Outcome<> leaveWorkshopBox();
     // Leaving 工号 (dedicated employee): every line takes the employee.
-    Check leaveDedicatedEmployeeBox();
+    Outcome<> leaveDedicatedEmployeeBox();
     // 新增行: appends a line (with the dedicated employee when there is one); returns its number.
-    Result<QString> addLine();
+    Outcome<QString> addLine();
     // The line editor's 添加: a line with its numbers and work date only, whatever the dedicated
     // employee box holds.
     QString addBlankLine();
@@ -89,42 +89,47 @@ public:
     void removeLine(int row);
     // Enter in the grid's 工号 column: the typed number is looked up and the line takes the
     // employee (and, for time documents, the employee's price per shift).
-    Check typeEmployeeIntoLine(int row, const QString& typed);
+    Outcome<> typeEmployeeIntoLine(int row, const QString& typed);
+    // The figures of a line typed without the line editor (the command line), as field and value:
+    // each is stored as given; then what the editor derives follows: on lines with time boxes
+    // 加班工资 from 加班时间 and 迟到扣款 from 迟到时间 (unless given too), and 加工额. Refused
+    // when overtime meets hours per shift of 0; the caller's transaction takes the figures back.
+    Outcome<> enterLineFigures(int row, const std::vector<std::pair<QString, double>>& figures);
     // An employee or processed item chosen in a picker goes into a line.
     void employeeIntoLine(int row, const EmployeeInfo& e);
     void productIntoLine(int row, const ProductInfo& p);
     // Enter in 货号或货品名: the item (by number, then by name) goes into the last line and a
     // new line follows.
-    Check quickEntry(const QString& text);
+    Outcome<> quickEntry(const QString& text);
     // The product window's export of its marked items into this document.
-    Check importProducts(const std::vector<ProductInfo>& marked);
+    Outcome<> importProducts(const std::vector<ProductInfo>& marked);
     // 修改行: whether the line editor may open.
-    Check canEditLine();
+    Outcome<> canEditLine();
 
     // 刷新: every line's amount, dates and payroll month; the header's totals and boxes.
-    Check recalculate();
+    Outcome<> recalculate();
     // 过帐: all checks first, then header, lines and payroll rows in one transaction.
-    Check post();
+    Outcome<> post();
     // 转抄: a new unposted document with the same workshop, employee and lines; this session then
     // shows the copy. Returns the new number.
-    Result<QString> copy();
+    Outcome<QString> copy();
     // 作废: header and lines deleted; the number is given back when the document was made new in
     // this window and no later number has been drawn since.
-    Check discard();
+    Outcome<> discard();
     // 退回: an empty document is not kept; otherwise the header boxes are stored. Then lines
     // without a number are removed.
     // A remark longer than its column is refused.
-    Check returnToList();
+    Outcome<> returnToList();
     // The header boxes stored into the header (workshop, dates, remark), as 退回 does for a
     // document with lines; a posted document keeps its header. A remark longer than its column is
     // refused.
-    Check storeHeader();
+    Outcome<> storeHeader();
 
     // 冲数 of a posted document.
-    static Check reverse(Database& db, const DocumentKind& kind, const QString& docNo);
+    static Outcome<> reverse(Database& db, const DocumentKind& kind, const QString& docNo);
     // 转抄 from the posted view. Returns the new number.
-    static Result<QString> copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
-                                      const QDate& today);
+    static Outcome<QString> copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
+                                       const QDate& today);
 
     // Refusal texts of our own, for commands the windows never offer on such a document.
     static QString notFoundMessage();
@@ -134,12 +139,12 @@ public:
 private:
     DocumentSession(Database& db, const DocumentKind& kind, const QDate& today);
     // editableChecked: the caller has read the header under its own transaction already.
-    Check recalculate(bool reload, bool editableChecked);
+    Outcome<> recalculate(bool reload, bool editableChecked);
     // Refuses when the document has gone or has been posted (by another program).
-    Check stillEditable();
+    Outcome<> stillEditable();
     void openLines();
     void refreshLines(int currentRow);
-    void fillLineEmployee(const QString& lineIntno, const EmployeeInfo& e);
+    int lineColumn(const QString& field) const;
     QString insertLine(bool withDefaults, const EmployeeInfo* employee);
 
     Database* db_;

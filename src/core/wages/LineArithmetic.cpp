@@ -1,5 +1,7 @@
 #include "core/wages/LineArithmetic.h"
 
+#include "core/wages/DocumentKind.h"
+
 namespace gz {
 
 AmountBreakdown lineAmountBreakdown(const LineFigures& f) {
@@ -32,12 +34,18 @@ AmountBreakdown lineAmountBreakdown(const LineFigures& f) {
     return b;
 }
 
+double lineAmount(const DocumentKind& kind, LineFigures f) {
+    if (kind.superscaleIsLoan) f.superscale = 0;
+    return lineAmount(f);
+}
+
 QString zeroShiftHoursMessage() {
     return QStringLiteral("每班时间必须大于0,不能计算加班工资！");
 }
 
-Result<double> overtimePay(double shiftPrice, double overtimeHours, double multiplier, double hoursPerShift) {
-    if (!(hoursPerShift > 0)) return Result<double>::refusedWith(zeroShiftHoursMessage());
+Outcome<double> overtimePay(double shiftPrice, double overtimeHours, double multiplier,
+                            double hoursPerShift) {
+    if (!(hoursPerShift > 0)) return refuse(zeroShiftHoursMessage());
     return shiftPrice * (overtimeHours * multiplier) / hoursPerShift;
 }
 

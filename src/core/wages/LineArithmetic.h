@@ -2,9 +2,11 @@
 // The line editor's arithmetic: the processing amount with its four quality deductions, overtime
 // pay and the lateness deduction. Pure functions, shared by the windows and the command line.
 
-#include "core/master/Outcome.h"
+#include "core/Outcome.h"
 
 namespace gz {
+
+struct DocumentKind;
 
 struct LineFigures {
     double price = 0;      // 加工价 / 工分价 / 班单价 (dj)
@@ -28,10 +30,13 @@ AmountBreakdown lineAmountBreakdown(const LineFigures& f);
 inline double lineAmount(const LineFigures& f) {
     return lineAmountBreakdown(f).amount;
 }
+// The amount of a line of the kind: where superscale holds a loan, it is no rate and takes
+// nothing off.
+double lineAmount(const DocumentKind& kind, LineFigures f);
 
 // 加班工资 = 班单价 × (加班时间 × 加班班价倍数) ÷ 每班时间. Hours per shift of 0 (or less) would
 // divide by nothing and is refused.
-Result<double> overtimePay(double shiftPrice, double overtimeHours, double multiplier, double hoursPerShift);
+Outcome<double> overtimePay(double shiftPrice, double overtimeHours, double multiplier, double hoursPerShift);
 QString zeroShiftHoursMessage();
 
 // 迟到扣款 = 迟到扣款点率 × 迟到时间.

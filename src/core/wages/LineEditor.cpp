@@ -72,50 +72,45 @@ LineEditorBoxes loadLineEditor(const Dataset& ds, int row) {
 
 double editorAmount(const DocumentKind& kind, const LineEditorBoxes& in) {
     LineEditorBoxes b = in;
-    LineFigures f;
-    f.price = number(b.dj);
-    f.quantity = number(b.sl);
-    f.proinf = number(b.proinf);
-    f.qsinf = number(b.qsinf);
-    f.superscale = kind.id == KindId::Time ? 0 : number(b.superscale);
-    f.backtime = number(b.backtime);
+    const LineFigures f{number(b.dj),    number(b.sl),         number(b.proinf),
+                        number(b.qsinf), number(b.superscale), number(b.backtime)};
     // As shown in the box: three decimals.
-    return std::round(lineAmount(f) * 1000.0) / 1000.0;
+    return std::round(lineAmount(kind, f) * 1000.0) / 1000.0;
 }
 
-Check leaveEmployeeNumber(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
+Outcome<> leaveEmployeeNumber(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
     b.gh = padEmployeeNumber(b.gh);
     auto e = findEmployee(db, b.gh);
-    if (!e) return refused(QStringLiteral("查无此员工号！"));
+    if (!e) return refuse(QStringLiteral("查无此员工号！"));
     b.xm = e->name;
     b.basegz = QString::number(e->basegz, 'f', 2);
     if (kind.priceFromEmployee) b.dj = QString::number(e->dj, 'f', 2);
-    return passed();
+    return done();
 }
 
-Check leaveEmployeeName(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
+Outcome<> leaveEmployeeName(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
     auto e = findEmployeeByName(db, b.xm);
-    if (!e) return refused(QStringLiteral("查无此员工姓名！"));
+    if (!e) return refuse(QStringLiteral("查无此员工姓名！"));
     b.gh = e->id;
     b.basegz = QString::number(e->basegz, 'f', 2);
     if (kind.priceFromEmployee) b.dj = QString::number(e->dj, 'f', 2);
-    return passed();
+    return done();
 }
 
-Check leaveProductNumber(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
+Outcome<> leaveProductNumber(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
     auto p = findProduct(db, b.id);
-    if (!p) return refused(QStringLiteral("查无此货号！"));
+    if (!p) return refuse(QStringLiteral("查无此货号！"));
     b.prowork = p->name;
     if (kind.priceFromProduct) b.dj = QString::number(p->jgj, 'f', 3);
-    return passed();
+    return done();
 }
 
-Check leaveProductName(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
+Outcome<> leaveProductName(Database& db, const DocumentKind& kind, LineEditorBoxes& b) {
     auto p = findProductByName(db, b.prowork);
-    if (!p) return refused(QStringLiteral("查无此品名！"));
+    if (!p) return refuse(QStringLiteral("查无此品名！"));
     b.id = p->id;
     if (kind.priceFromProduct) b.dj = QString::number(p->jgj, 'f', 3);
-    return passed();
+    return done();
 }
 
 QString overtimeMultipleBox(Database& db) {
@@ -128,16 +123,16 @@ double overtimeMultiple(Database& db) {
     return overtimeMultipleBox(db).toDouble();
 }
 
-Check leaveOvertime(LineEditorBoxes& b, double multiplier) {
+Outcome<> leaveOvertime(LineEditorBoxes& b, double multiplier) {
     const double hours = number(b.overtime);
     const double perShift = number(b.spelltime);
     if (b.dj.trimmed().isEmpty())
         throw conversionError(QStringLiteral("'' is not a valid floating point value"));
     const double price = parseNumber(b.dj).value_or(0);
-    Result<double> pay = overtimePay(price, hours, multiplier, perShift);
-    if (!pay) return pay.check();
+    const Outcome<double> pay = overtimePay(price, hours, multiplier, perShift);
+    if (!pay) return pay.refusal();
     b.overje = QString::number(pay.value(), 'f', 2);
-    return passed();
+    return done();
 }
 
 void leaveLateTime(LineEditorBoxes& b, double rate) {
@@ -151,15 +146,15 @@ void clearForNewLine(const DocumentKind& kind, LineEditorBoxes& b) {
     b.prowork.clear();
     b.remark.clear();
     b.basegz = b.dj = b.sl = b.jge = QStringLiteral("0");
-    if (kind.id == KindId::Time) b.overtime = b.overje = b.latetime = b.lateje = QStringLiteral("0");
+    if (kind.timeBoxes) b.overtime = b.overje = b.latetime = b.lateje = QStringLiteral("0");
 }
 
-Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int row, LineEditorBoxes& b,
-                     const QString& branchName) {
-    if (b.xm.isEmpty()) return refused(QStringLiteral("请输入员工姓名！"));
-    if (Check c = ensureEmployee(db, b.gh, b.xm, branchName)) return c;
+Outcome<> saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int row, LineEditorBoxes& b,
+                         const QString& branchName) {
+    if (b.xm.isEmpty()) return refuse(QStringLiteral("请输入员工姓名！"));
+    if (auto c = ensureEmployee(db, b.gh, b.xm, branchName); !c) return c;
     b.id = b.id.trimmed();
-    if (Check c = ensureProduct(db, b.id, b.prowork)) return c;
+    if (auto c = ensureProduct(db, b.id, b.prowork); !c) return c;
 
     // Every conversion happens before the line changes, so a bad box leaves it as it was.
     const auto date = appDateFormat().parse(b.workDate);
@@ -186,16 +181,16 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
             if (f == QLatin1String("dj")) caption = kind.priceLabel;
             if (f == QLatin1String("sl")) caption = kind.quantityLabel;
             if (Outcome<double> v = readNumberBox(*text, lineFieldMagnitude(f), caption); !v)
-                return refused(v.message());
+                return refuse(v.message());
         }
         if (Outcome<> fits = checkTextFits(kind.lineTable, QStringLiteral("remark"), b.remark); !fits)
-            return refused(fits.message());
+            return refuse(fits.message());
     }
     const double amount = editorAmount(kind, b);
     if (Outcome<> c =
             checkLimit(amount, Magnitude::Amount, columnCaption(kind.lineTable, QStringLiteral("jge")));
         !c)
-        return refused(c.message());
+        return refuse(c.message());
     b.jge = QString::number(amount, 'f', 3);
     struct Field {
         const char* name;
@@ -215,7 +210,7 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
         {"superscale", number(b.superscale)},
         {"backtime", number(b.backtime)},
     };
-    if (kind.id == KindId::Time) {
+    if (kind.timeBoxes) {
         fields.push_back({"spelltime", number(b.spelltime)});
         fields.push_back({"overtime", number(b.overtime)});
         fields.push_back({"overje", number(b.overje)});
@@ -232,7 +227,7 @@ Check saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int
     for (const Field& f : fields)
         lines.setValue(row, lines.columnIndex(QString::fromLatin1(f.name)), f.value);
     lines.post(row);
-    return passed();
+    return done();
 }
 
 } // namespace gz

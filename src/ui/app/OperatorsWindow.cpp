@@ -98,11 +98,11 @@ bool OperatorAddWindow::eventFilter(QObject* watched, QEvent* event) {
 void OperatorAddWindow::save() {
     NewOperator op{numberBox()->text(), nameBox()->text(), passwordBox()->text(), confirmBox()->text(),
                    rightsBox()->text()};
-    QString refusal;
-    if (!guarded(this, [&] { refusal = gz::addOperator(db_, runValues().operatorNumber, op); })) return;
-    if (!refusal.isEmpty()) {
-        prompter().message(this, refusal);
-        if (refusal == msg::invalidPassword()) {
+    Outcome<> added = gz::done();
+    if (!guarded(this, [&] { added = gz::addOperator(db_, runValues().operatorNumber, op); })) return;
+    if (!added) {
+        prompter().message(this, added.message());
+        if (added.message() == msg::invalidPassword()) {
             passwordBox()->clear();
             passwordBox()->setFocus();
         } else {
@@ -182,14 +182,14 @@ bool OperatorPasswordWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OperatorPasswordWindow::save() {
-    QString refusal;
+    Outcome<> changed = gz::done();
     if (!guarded(this, [&] {
-            refusal = changeOwnPassword(db_, runValues().operatorNumber, number_, name_->text(),
+            changed = changeOwnPassword(db_, runValues().operatorNumber, number_, name_->text(),
                                         password_->text(), confirm_->text(), edited_);
         }))
         return;
-    if (!refusal.isEmpty()) {
-        prompter().message(this, refusal);
+    if (!changed) {
+        prompter().message(this, changed.message());
         password_->clear();
         password_->setFocus();
         return;
@@ -295,8 +295,8 @@ QString OperatorsWindow::selectedNumber() const {
 }
 
 void OperatorsWindow::addOperator() {
-    if (QString r = checkAddOperator(runValues().operatorNumber); !r.isEmpty()) {
-        prompter().message(this, r);
+    if (auto r = checkAddOperator(runValues().operatorNumber); !r) {
+        prompter().message(this, r.message());
         return;
     }
     add_ = new OperatorAddWindow(db_);
@@ -311,22 +311,22 @@ void OperatorsWindow::addOperator() {
 
 void OperatorsWindow::deleteOperator() {
     const QString number = selectedNumber();
-    if (QString r = checkDeleteOperator(runValues().operatorNumber, number); !r.isEmpty()) {
-        prompter().message(this, r);
+    if (auto r = checkDeleteOperator(runValues().operatorNumber, number); !r) {
+        prompter().message(this, r.message());
         return;
     }
     if (number.isNull() && rowCount() == 0) return;
     // Asked before anything is removed, so that Cancel keeps the operator and its settings.
     if (!prompter().okCancel(this, msg::confirmDelete())) return;
-    const QString refusal = gz::deleteOperator(db_, runValues().operatorNumber, number);
-    if (!refusal.isEmpty()) prompter().message(this, refusal);
+    if (auto r = gz::deleteOperator(db_, runValues().operatorNumber, number); !r)
+        prompter().message(this, r.message());
     reload();
 }
 
 void OperatorsWindow::changePassword() {
     const QString number = selectedNumber();
-    if (QString r = checkChangePassword(runValues().operatorNumber, number); !r.isEmpty()) {
-        prompter().message(this, r);
+    if (auto r = checkChangePassword(runValues().operatorNumber, number); !r) {
+        prompter().message(this, r.message());
         return;
     }
     const int row = rows_.locate(QStringLiteral("bh"), number);

@@ -64,8 +64,10 @@ int DatasetModel::datasetColumn(int column) const {
 }
 
 void DatasetModel::applyTo(QTableView* view) const {
-    for (int c = 0; c < int(shown_.size()); ++c)
-        view->setColumnWidth(c, shown_[c].width);
+    for (int c = 0; c < int(shown_.size()); ++c) {
+        if (shown_[c].width > 0) view->setColumnWidth(c, shown_[c].width);
+        view->setColumnHidden(c, shown_[c].hidden);
+    }
     QHeaderView* rows = view->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(view->fontMetrics().height() + 6);

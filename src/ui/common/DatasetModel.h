@@ -3,6 +3,7 @@
 // window. Values are read from the dataset when the grid paints them (no copy, no per-row
 // object), so it stays fast with a million rows.
 
+#include "core/GridColumn.h"
 #include "core/data/Dataset.h"
 
 #include <QAbstractTableModel>
@@ -15,13 +16,7 @@ class QTableView;
 
 namespace gz::ui {
 
-struct GridColumn {
-    QString field;      // dataset column name
-    QString title;      // empty: the schema's label, else the field name
-    int width = 80;     // pixels
-    QString format;     // numeric picture; empty: the dataset's own display text
-    bool check = false; // a yes/no column drawn as a check box
-};
+using GridColumn = gz::GridColumn;
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -43,7 +38,7 @@ public:
     void rowsChanged(int first, int last);
 
     int datasetColumn(int column) const;
-    // Applies the widths and a fixed row height to a view showing this model.
+    // Applies the widths, the hidden columns and a fixed row height to a view showing this model.
     void applyTo(QTableView* view) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

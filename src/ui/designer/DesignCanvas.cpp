@@ -577,7 +577,9 @@ void DesignCanvas::paintObject(QPainter& p, int b, int i, const ReportObject& o,
             const QString sample = o.barcode == report::BarcodeType::Ean13 ? QStringLiteral("690123456789")
                                    : o.barcode == report::BarcodeType::Qr  ? QStringLiteral("QR")
                                                                            : QStringLiteral("0123456789");
-            it = bars_.insert(key, report::barcodeBars(o.barcode, sample, mm.size()));
+            // A sample the symbology refuses draws the outline alone.
+            const Outcome<std::vector<QRectF>> bars = report::barcodeBars(o.barcode, sample, mm.size());
+            it = bars_.insert(key, bars ? bars.value() : std::vector<QRectF>());
         }
         for (const QRectF& bar : *it)
             p.fillRect(QRectF(r.x() + bar.x() * scale_, r.y() + bar.y() * scale_, bar.width() * scale_,

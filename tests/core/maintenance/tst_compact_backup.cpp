@@ -53,8 +53,7 @@ private slots:
         const QString file = home.folder().dataFile();
         const qint64 before = QFileInfo(file).size();
 
-        QString error;
-        QVERIFY2(compactDataFile(file, &error), qPrintable(error));
+        compactDataFile(file);
         QVERIFY(QFileInfo(file).size() < before);
         home.reopenDb(); // opens with the key, so the file is still encrypted with it
         QCOMPARE(count(home.db(), QStringLiteral("SELECT COUNT(*) FROM jjgzdetail")), kept);
@@ -77,9 +76,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("not a data file of ours");
         f.close();
-        QString error;
-        QVERIFY(!compactDataFile(file, &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(gz::Error, compactDataFile(file));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("not a data file of ours"));
         QCOMPARE(QDir(home.folder().worksDir()).entryList(QDir::Files),
@@ -87,9 +84,13 @@ private slots:
     }
 
     void missingFileFails() {
-        QString error;
-        QVERIFY(!compactDataFile(QStringLiteral("/nonexistent/works/shdb.mdb"), &error));
-        QVERIFY(!error.isEmpty());
+        try {
+            compactDataFile(QStringLiteral("/nonexistent/works/shdb.mdb"));
+            QFAIL("a missing file was compacted");
+        } catch (const gz::Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::FileOpen);
+            QVERIFY(e.message().contains(QStringLiteral("/nonexistent/works/shdb.mdb")));
+        }
     }
 
     void weekdayDigits_data() {

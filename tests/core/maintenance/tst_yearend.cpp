@@ -1,12 +1,12 @@
 // Year-end processing and initialisation: what is deleted and kept, the counters, the LASTBAK
 // copy, all-or-nothing on failure; and the folder-tree copy itself.
 
+#include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Errors.h"
 #include "core/data/Numbering.h"
 #include "core/maintenance/FolderCopy.h"
 #include "core/maintenance/YearEnd.h"
-#include "core/payroll/PayrollFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +15,6 @@
 using namespace gz;
 
 namespace {
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
-}
 
 const QStringList kWageTables = {"jjgzlist",   "jjgzdetail", "jfgzlist",    "jfgzdetail", "jsgzlist",
                                  "jsgzdetail", "jfjgelist",  "jfjgedetail", "gzb"};
@@ -36,20 +29,21 @@ int rows(Database& db, const QString& table) {
 void fillYear(Database& db) {
     for (const QString& t : {QStringLiteral("jjgzlist"), QStringLiteral("jfgzlist"),
                              QStringLiteral("jsgzlist"), QStringLiteral("jfjgelist")})
-        test::insertRow(db, t, m({{"intno", "2503000001"}, {"billdate", "2025-03-01"}}));
+        test::insertRow(db, t, test::values({{"intno", "2503000001"}, {"billdate", "2025-03-01"}}));
     for (const QString& t : {QStringLiteral("jjgzdetail"), QStringLiteral("jfgzdetail"),
                              QStringLiteral("jsgzdetail"), QStringLiteral("jfjgedetail")})
-        test::insertRow(db, t, m({{"intno", "0000000001"}, {"mainintno", "2503000001"}, {"jge", 5}}));
+        test::insertRow(db, t,
+                        test::values({{"intno", "0000000001"}, {"mainintno", "2503000001"}, {"jge", 5}}));
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"));
     test::insertRow(db, QStringLiteral("employee"),
-                    m({{"intno", "000001"}, {"id", "0001"}, {"name", "张三"}}));
+                    test::values({{"intno", "000001"}, {"id", "0001"}, {"name", "张三"}}));
     test::insertRow(db, QStringLiteral("branch"),
-                    m({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
+                    test::values({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
     test::insertRow(db, QStringLiteral("prowork"),
-                    m({{"intno", "0000000001"}, {"id", "01"}, {"name", "纽扣"}}));
-    test::insertRow(db, QStringLiteral("units"), m({{"intno", "0000000001"}, {"name", "个"}}));
-    test::insertRow(db, QStringLiteral("gzbtotal"), m({{"totalqty", 1}}));
-    test::insertRow(db, QStringLiteral("totallist"), m({{"amount", 1}}));
+                    test::values({{"intno", "0000000001"}, {"id", "01"}, {"name", "纽扣"}}));
+    test::insertRow(db, QStringLiteral("units"), test::values({{"intno", "0000000001"}, {"name", "个"}}));
+    test::insertRow(db, QStringLiteral("gzbtotal"), test::values({{"totalqty", 1}}));
+    test::insertRow(db, QStringLiteral("totallist"), test::values({{"amount", 1}}));
     drawDocumentNumber(db, QStringLiteral("jjgzlist"));
 }
 
@@ -79,8 +73,6 @@ private slots:
     void failedCopyDeletesNothing();
     void refusedInsideATransaction();
     void failedDeleteDeletesNothing();
-    void guard_data();
-    void guard();
     void folderCopyMergesAndReplaces();
     void folderCopyReportsFailures();
 };
@@ -215,31 +207,6 @@ void TestYearEnd::failedDeleteDeletesNothing() {
         QCOMPARE(rows(db, t), 1);
     QCOMPARE(counterText(db, QStringLiteral("jjgzlist")), before);
     QVERIFY(!db.inTransaction());
-}
-
-void TestYearEnd::guard_data() {
-    QTest::addColumn<QString>("op");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("not administrator") << "001"
-                                       << "813"
-                                       << "该用户无权使用此功能！";
-    QTest::newRow("wrong password") << "813"
-                                    << "x"
-                                    << "输入操作员密码错误,请重新操作！";
-    QTest::newRow("cancelled prompt") << "813"
-                                      << ""
-                                      << "输入操作员密码错误,请重新操作！";
-    QTest::newRow("right, with blanks") << "813"
-                                        << "  813 "
-                                        << "";
-}
-
-void TestYearEnd::guard() {
-    QFETCH(QString, op);
-    QFETCH(QString, typed);
-    QFETCH(QString, refusal);
-    QCOMPARE(yearend::checkGuard(op, QStringLiteral("813"), typed).value_or(QString()), refusal);
 }
 
 void TestYearEnd::folderCopyMergesAndReplaces() {

@@ -1,5 +1,6 @@
 // Master data: look-ups, on-the-spot creation, reading table files and the all-or-nothing import.
 
+#include "common/Outcomes.h"
 #include "common/TempHome.h"
 #include "common/ZipWriter.h"
 #include "core/data/Database.h"
@@ -63,39 +64,40 @@ private slots:
         TempHome home;
         Database& db = home.db();
         bool created = false;
-        QCOMPARE(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("新人"), QStringLiteral("一车间"),
-                                &created),
-                 Check());
+        QCOMPARE(said(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("新人"),
+                                     QStringLiteral("一车间"), &created)),
+                 kDone);
         QVERIFY(created);
         auto e = findEmployee(db, QStringLiteral("0012"));
         QVERIFY(e);
         QCOMPARE(e->intno, QStringLiteral("000001"));
         QCOMPARE(e->department, QStringLiteral("一车间"));
-        QCOMPARE(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("新人"), QString(), &created),
-                 Check());
+        QCOMPARE(
+            said(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("新人"), QString(), &created)),
+            kDone);
         QVERIFY(!created);
-        QCOMPARE(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("旧人"), QString()),
-                 Check(QStringLiteral("请输入员工号与姓名不符！")));
-        QCOMPARE(ensureEmployee(db, QStringLiteral("0013"), QString(), QString()),
-                 Check(QStringLiteral("请输入员工姓名！")));
-        QCOMPARE(ensureEmployee(db, QStringLiteral("  "), QStringLiteral("无号"), QString()),
-                 Check(QStringLiteral("请输入员工号！")));
+        QCOMPARE(said(ensureEmployee(db, QStringLiteral("0012"), QStringLiteral("旧人"), QString())),
+                 QStringLiteral("请输入员工号与姓名不符！"));
+        QCOMPARE(said(ensureEmployee(db, QStringLiteral("0013"), QString(), QString())),
+                 QStringLiteral("请输入员工姓名！"));
+        QCOMPARE(said(ensureEmployee(db, QStringLiteral("  "), QStringLiteral("无号"), QString())),
+                 QStringLiteral("请输入员工号！"));
         // A workshop name too long for the department column is left out, not cut.
-        QCOMPARE(ensureEmployee(db, QStringLiteral("0014"), QStringLiteral("长"),
-                                QStringLiteral("一二三四五六七八九十一二三")),
-                 Check());
+        QCOMPARE(said(ensureEmployee(db, QStringLiteral("0014"), QStringLiteral("长"),
+                                     QStringLiteral("一二三四五六七八九十一二三"))),
+                 kDone);
         QCOMPARE(findEmployee(db, QStringLiteral("0014"))->department, QString());
         QCOMPARE(rows(db, "employee"), 2);
 
-        QCOMPARE(ensureProduct(db, QStringLiteral(" P1 "), QStringLiteral("新货"), &created), Check());
+        QCOMPARE(said(ensureProduct(db, QStringLiteral(" P1 "), QStringLiteral("新货"), &created)), kDone);
         QVERIFY(created);
         QCOMPARE(findProduct(db, QStringLiteral("P1"))->intno, QStringLiteral("0000000001"));
-        QCOMPARE(ensureProduct(db, QStringLiteral("P1"), QStringLiteral("别的"), &created),
-                 Check(QStringLiteral("请输入货号与品名不符！")));
-        QCOMPARE(ensureProduct(db, QString(), QString(), &created), Check());
+        QCOMPARE(said(ensureProduct(db, QStringLiteral("P1"), QStringLiteral("别的"), &created)),
+                 QStringLiteral("请输入货号与品名不符！"));
+        QCOMPARE(said(ensureProduct(db, QString(), QString(), &created)), kDone);
         QVERIFY(!created);
-        QCOMPARE(ensureProduct(db, QString(), QStringLiteral("无号"), &created),
-                 Check(QStringLiteral("请输入货号！")));
+        QCOMPARE(said(ensureProduct(db, QString(), QStringLiteral("无号"), &created)),
+                 QStringLiteral("请输入货号！"));
         QCOMPARE(rows(db, "prowork"), 1);
     }
 
@@ -137,10 +139,8 @@ private slots:
         // Imported, the empty name on sheet row 3 is named.
         TempHome home;
         seedBranches(home.db());
-        const ImportOutcome r = importTable(home.db(), QStringLiteral("employee"), t);
-        QCOMPARE(r.line, 3);
-        QCOMPARE(r.refusal, QStringLiteral("请输入员工姓名！"));
-        QCOMPARE(r.text(), QStringLiteral("第3行: 请输入员工姓名！"));
+        QCOMPARE(said(importTable(home.db(), QStringLiteral("employee"), t)),
+                 QStringLiteral("第3行: 请输入员工姓名！"));
         QVERIFY(readTableFile(dir.filePath(QStringLiteral("missing.xlsx"))).isRefused());
     }
 
@@ -148,13 +148,13 @@ private slots:
         TempHome home(QDate(2025, 3, 15));
         Database& db = home.db();
         seedBranches(db);
-        const ImportOutcome r = importTable(db, QStringLiteral("employee"),
-                                            csv(QStringLiteral("id,name,szbm,basegz,dj,csny\n"
-                                                               "7,张三,一车间,1200,35,1990-05-01\n"
-                                                               ",李四,包装部,,,\n")),
-                                            QDate(2025, 3, 15));
-        QVERIFY2(r.ok(), qPrintable(r.text()));
-        QCOMPARE(r.rows, 2);
+        const Outcome<int> r = importTable(db, QStringLiteral("employee"),
+                                           csv(QStringLiteral("id,name,szbm,basegz,dj,csny\n"
+                                                              "7,张三,一车间,1200,35,1990-05-01\n"
+                                                              ",李四,包装部,,,\n")),
+                                           QDate(2025, 3, 15));
+        QCOMPARE(said(r), kDone);
+        QCOMPARE(r.value(), 2);
         Query q(
             db,
             QStringLiteral(
@@ -209,9 +209,13 @@ private slots:
         QTest::newRow("employee name too long") << "employee"
                                                 << "id,name,szbm\n1,一二三四五六七八九十一二三,一车间\n"
                                                 << 2 << "姓名超过12个字符！";
-        QTest::newRow("employee unknown column") << "employee"
-                                                 << "id,name,lcbj\n1,甲,1\n"
-                                                 << 1 << "";
+        QTest::newRow("employee unknown column")
+            << "employee"
+            << "id,name,lcbj\n1,甲,1\n"
+            << 1
+            << "列 lcbj 不能导入(可导入的列: id name xb mz csny zkck high zg "
+               "hyzk whcd school tczy addr scode addrf tel email movetel dj "
+               "basegz szbm zw rcrq remark ygdd)";
         QTest::newRow("branch without number") << "branch"
                                                << "id,name\n0003,三车间\n,四车间\n"
                                                << 3 << "编号不能为空!";
@@ -232,13 +236,13 @@ private slots:
                                                     << 3 << "该货号已存在,不能再录入！ ";
         QTest::newRow("product price not a number") << "prowork"
                                                     << "id,name,jgj\nP1,熊,1..2\n"
-                                                    << 2 << "";
+                                                    << 2 << "加工价列的'1..2'不是有效的数字！";
         QTest::newRow("product negative price") << "prowork"
                                                 << "id,name,jgj\nP1,熊,-1\n"
                                                 << 2 << "加工价不能为负数！";
         QTest::newRow("too many fields") << "prowork"
                                          << "id,name\nP1,熊,1\n"
-                                         << 2 << "";
+                                         << 2 << "这一行的字段比列名多";
     }
     void badRowRefusesEverything() {
         QFETCH(QString, table);
@@ -251,10 +255,8 @@ private slots:
         db.exec(QStringLiteral(
             "INSERT INTO employee (intno, id, name, szbm) VALUES ('000009', '0009', '老人', '一车间')"));
         const int before = rows(db, "branch") + rows(db, "employee") + rows(db, "prowork");
-        const ImportOutcome r = importTable(db, table, csv(text));
-        QVERIFY(!r.ok());
-        QCOMPARE(r.line, line);
-        if (!message.isEmpty()) QCOMPARE(r.refusal, message);
+        QCOMPARE(said(importTable(db, table, csv(text))),
+                 QStringLiteral("第%1行: %2").arg(line).arg(message));
         QCOMPARE(rows(db, "branch") + rows(db, "employee") + rows(db, "prowork"), before);
         QVERIFY(!db.inTransaction());
     }
@@ -263,19 +265,19 @@ private slots:
         TempHome home;
         Database& db = home.db();
         seedBranches(db);
-        ImportOutcome r =
+        const Outcome<int> r =
             importTable(db, QStringLiteral("prowork"),
                         csv(QStringLiteral("id,name,jgj,remark\nP1,熊,2.5,x\np1,小熊,,\nG1 ,熊2,1,\n")));
-        QVERIFY2(r.ok(), qPrintable(r.text()));
-        QCOMPARE(r.rows, 3); // other letter case is another number
+        QCOMPARE(said(r), kDone);
+        QCOMPARE(r.value(), 3); // other letter case is another number
         QCOMPARE(db.scalar(QStringLiteral("SELECT jgj FROM prowork WHERE id = 'p1'")).toDouble(), 0.0);
         // Surrounding blanks are trimmed as the editor trims them, so the item can be found.
         QVERIFY(findProduct(db, QStringLiteral("G1")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT max(intno) FROM prowork")).toString(),
                  QStringLiteral("0000000003"));
-        r = importTable(db, QStringLiteral("branch"),
-                        csv(QStringLiteral("id,name,tel\n0003,三车间,0571-1\n")));
-        QVERIFY2(r.ok(), qPrintable(r.text()));
+        QCOMPARE(said(importTable(db, QStringLiteral("branch"),
+                                  csv(QStringLiteral("id,name,tel\n0003,三车间,0571-1\n")))),
+                 kDone);
         QCOMPARE(findBranch(db, QStringLiteral("0003"))->intno, QStringLiteral("0000000003"));
     }
 };

@@ -1,14 +1,19 @@
 // The payroll refresh, its modes and filters, the totals row, the remembered period, the paid
 // marks, clearing, and the leaving rule that keeps gzb.lcbj in step.
 
+#include "common/Outcomes.h"
+#include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/maintenance/YearEnd.h"
 #include "core/master/Leaving.h"
+#include "core/master/Lookup.h"
 #include "core/payroll/Payroll.h"
-#include "core/payroll/PayrollFixtures.h"
 #include "core/payroll/Period.h"
+#include "core/payroll/TableOutput.h"
+#include "core/session/Session.h"
 
 #include <QtTest>
 
@@ -35,13 +40,6 @@ QStringList listed(const Dataset& ds) {
     for (int r = 0; r < ds.rowCount(); ++r)
         out << ds.text(r, c);
     return out;
-}
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
 }
 
 } // namespace
@@ -72,6 +70,8 @@ private slots:
     void clearKeepsLeftRowsAndOtherPeriods();
     void guard_data();
     void guard();
+    void csvRecords_data();
+    void csvRecords();
     void leavingRule_data();
     void leavingRule();
     void setEmployeeLeaving();
@@ -83,10 +83,11 @@ void TestPayroll::netPayFromNewGross() {
     // Stale gross and net pay from an earlier refresh: the new net must not start from them.
     test::addPayrollRow(
         db, QStringLiteral("0001"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"),
-        m({{"basegz", 1000},  {"jge", 200.5},    {"spellje", 10},    {"pointje", 20}, {"overje", 30},
-           {"allbonus", 100}, {"allowance", 40}, {"boardwages", 50}, {"bedding", 1},  {"sanitation", 2},
-           {"loan", 3},       {"amerce", 4},     {"water", 5},       {"electric", 6}, {"deposit", -20},
-           {"deduce", 7},     {"appje", 8},      {"lateje", 30},     {"yfgz", 999},   {"sfgz", 1}}));
+        test::values({{"basegz", 1000}, {"jge", 200.5},    {"spellje", 10},   {"pointje", 20},
+                      {"overje", 30},   {"allbonus", 100}, {"allowance", 40}, {"boardwages", 50},
+                      {"bedding", 1},   {"sanitation", 2}, {"loan", 3},       {"amerce", 4},
+                      {"water", 5},     {"electric", 6},   {"deposit", -20},  {"deduce", 7},
+                      {"appje", 8},     {"lateje", 30},    {"yfgz", 999},     {"sfgz", 1}}));
     refresh(db, march());
     const double gross = 1000 + 200.5 + 10 + 20 + 30 + 100 + 40;
     QCOMPARE(real(db, QStringLiteral("SELECT yfgz FROM gzb")), gross);
@@ -99,11 +100,11 @@ void TestPayroll::emptyFieldsCountAsZero() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"),
-                        m({{"basegz", 500},
-                           {"allbonus", QVariant()},
-                           {"jge", QVariant()},
-                           {"water", QVariant()},
-                           {"appje", QVariant()}}));
+                        test::values({{"basegz", 500},
+                                      {"allbonus", QVariant()},
+                                      {"jge", QVariant()},
+                                      {"water", QVariant()},
+                                      {"appje", QVariant()}}));
     const Totals t = refresh(db, march());
     Query q(db, QStringLiteral("SELECT yfgz, sfgz FROM gzb"));
     QVERIFY(q.next());
@@ -136,13 +137,14 @@ void TestPayroll::modes() {
     test::TempHome home;
     Database& db = home.db();
     const QString w = QStringLiteral("一车间");
-    test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-02"), w, m({{"basegz", 100}}));
+    test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-02"), w,
+                        test::values({{"basegz", 100}}));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-02"), w,
-                        m({{"basegz", 200}, {"payoff", 1}}));
+                        test::values({{"basegz", 200}, {"payoff", 1}}));
     test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-02"), w,
-                        m({{"basegz", 400}, {"lcbj", 1}}));
+                        test::values({{"basegz", 400}, {"lcbj", 1}}));
     test::addPayrollRow(db, QStringLiteral("0004"), QStringLiteral("2025-03-02"), w,
-                        m({{"basegz", 800}, {"lcbj", 1}, {"payoff", 1}}));
+                        test::values({{"basegz", 800}, {"lcbj", 1}, {"payoff", 1}}));
     Dataset list;
     const Totals t = refresh(db, march(Mode(mode)), &list);
     QCOMPARE(listed(list), expected);
@@ -177,16 +179,16 @@ void TestPayroll::filters() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-01"), QStringLiteral("一车间"),
-                        m({{"basegz", 1}}));
+                        test::values({{"basegz", 1}}));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-31"), QStringLiteral("一车间"),
-                        m({{"basegz", 2}}));
+                        test::values({{"basegz", 2}}));
     test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-15"), QStringLiteral("二车间"),
-                        m({{"basegz", 4}}));
+                        test::values({{"basegz", 4}}));
     // Outside the period on both sides: neither listed nor recomputed.
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-02-28"), QStringLiteral("一车间"),
-                        m({{"basegz", 8}}));
+                        test::values({{"basegz", 8}}));
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-04-01"), QStringLiteral("一车间"),
-                        m({{"basegz", 16}}));
+                        test::values({{"basegz", 16}}));
     Filter f = march();
     f.workshop = workshop;
     f.gh = gh;
@@ -205,10 +207,11 @@ void TestPayroll::filters() {
 void TestPayroll::totalsRowRewritten() {
     test::TempHome home;
     Database& db = home.db();
-    test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("一车间"),
-                        m({{"jge", 10}, {"spellje", 1}, {"pointje", 2}, {"overje", 3}, {"water", 4}}));
+    test::addPayrollRow(
+        db, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("一车间"),
+        test::values({{"jge", 10}, {"spellje", 1}, {"pointje", 2}, {"overje", 3}, {"water", 4}}));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-03"), QStringLiteral("一车间"),
-                        m({{"jge", 20}, {"spellje", 10}, {"pointje", 20}, {"overje", 30}}));
+                        test::values({{"jge", 20}, {"spellje", 10}, {"pointje", 20}, {"overje", 30}}));
     refresh(db, march());
     Filter f = march();
     f.workshop = QStringLiteral("一车间");
@@ -237,7 +240,7 @@ void TestPayroll::emptyPeriodTotals() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-01-02"), QStringLiteral("一车间"),
-                        m({{"jge", 10}}));
+                        test::values({{"jge", 10}}));
     Dataset list;
     const Totals t = refresh(db, march(), &list);
     QCOMPARE(list.rowCount(), 0);
@@ -263,7 +266,7 @@ void TestPayroll::longWorkshopNameDoesNotBreakRefresh() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"),
-                        m({{"basegz", 5}}));
+                        test::values({{"basegz", 5}}));
     Filter f = march();
     f.workshop = QString(30, u'车'); // department names may be longer than the totals column
     const Totals t = refresh(db, f);
@@ -295,7 +298,7 @@ void TestPayroll::invalidDateWritesNothing() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"),
-                        m({{"basegz", 5}}));
+                        test::values({{"basegz", 5}}));
     refresh(db, march());
     db.exec(QStringLiteral("UPDATE gzb SET basegz = 7"));
     Filter f = march();
@@ -377,7 +380,7 @@ void TestPayroll::markPaidIncludesLeftRows() {
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"),
-                        m({{"lcbj", 1}}));
+                        test::values({{"lcbj", 1}}));
     test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-04-10"), QStringLiteral("一车间"));
     Dataset list;
     QCOMPARE(markPaid(db, march(), true, &list), 2);
@@ -397,9 +400,9 @@ void TestPayroll::unmarkPaid() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"),
-                        m({{"payoff", 1}}));
+                        test::values({{"payoff", 1}}));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-10"), QStringLiteral("二车间"),
-                        m({{"payoff", 1}}));
+                        test::values({{"payoff", 1}}));
     Filter f = march();
     f.workshop = QStringLiteral("二车间");
     QCOMPARE(markPaid(db, f, false), 1);
@@ -412,7 +415,7 @@ void TestPayroll::clearKeepsLeftRowsAndOtherPeriods() {
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"));
     test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"),
-                        m({{"lcbj", 1}}));
+                        test::values({{"lcbj", 1}}));
     test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-10"), QStringLiteral("二车间"));
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-04-10"), QStringLiteral("一车间"));
     Filter f = march(Mode::All);
@@ -427,30 +430,60 @@ void TestPayroll::clearKeepsLeftRowsAndOtherPeriods() {
     QCOMPARE(left, (QStringList{"0001/2025-04-10", "0002/2025-03-10", "0003/2025-03-10"}));
 }
 
+// The guard of the paid marks, the clearing and the year-end commands, each with its own text
+// for a wrong password.
 void TestPayroll::guard_data() {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("wrongPassword");
+    QTest::addColumn<QString>("expected");
+    const QString mark = payroll::msg::wrongMarkPassword();
+    const QString yearEnd = yearend::wrongPassword();
     QTest::newRow("not administrator") << "001"
-                                       << "813"
-                                       << "该用户无权使用此功能！";
+                                       << "813" << mark << "该用户无权使用此功能！";
     QTest::newRow("wrong password") << "813"
-                                    << "81"
-                                    << "输入操作号错误,请重新操作！";
+                                    << "81" << mark << "输入操作号错误,请重新操作！";
     QTest::newRow("cancelled") << "813"
-                               << ""
-                               << "输入操作号错误,请重新操作！";
+                               << "" << mark << "输入操作号错误,请重新操作！";
     QTest::newRow("blanks around") << "813"
-                                   << " 813 "
-                                   << "";
+                                   << " 813 " << mark << "done";
+    QTest::newRow("year-end, wrong password") << "813"
+                                              << "x" << yearEnd << "输入操作员密码错误,请重新操作！";
+    QTest::newRow("year-end, not administrator") << "101"
+                                                 << "813" << yearEnd << "该用户无权使用此功能！";
 }
 
 void TestPayroll::guard() {
     QFETCH(QString, op);
     QFETCH(QString, typed);
-    QFETCH(QString, refusal);
-    const auto r = checkGuard(op, QStringLiteral("813"), typed, payroll::msg::wrongMarkPassword());
-    QCOMPARE(r.value_or(QString()), refusal);
+    QFETCH(QString, wrongPassword);
+    QFETCH(QString, expected);
+    QCOMPARE(test::said(guardAdministrator(op, QStringLiteral("813"), typed, wrongPassword)), expected);
+}
+
+// CSV as RFC 4180 readers take it back: a record of one empty field must not be an empty line,
+// which readers drop.
+void TestPayroll::csvRecords_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("plain") << QStringList{"a", "1.5"} << "a,1.5\r\n";
+    QTest::newRow("comma, quote, line break")
+        << QStringList{"a,b", "say \"hi\"", "x\ny"} << "\"a,b\",\"say \"\"hi\"\"\",\"x\ny\"\r\n";
+    QTest::newRow("one empty field") << QStringList{""} << "\"\"\r\n";
+    QTest::newRow("two empty fields") << QStringList{"", ""} << ",\r\n";
+    QTest::newRow("empty first field") << QStringList{"", "a"} << ",a\r\n";
+}
+
+void TestPayroll::csvRecords() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, record);
+    QCOMPARE(csvLine(fields), record);
+    QString out;
+    QTextStream stream(&out);
+    CsvSink sink(stream);
+    sink.row(std::vector<QVariant>(fields.cbegin(), fields.cend()));
+    stream.flush();
+    QCOMPARE(out, record);
 }
 
 void TestPayroll::leavingRule_data() {
@@ -473,7 +506,7 @@ void TestPayroll::leavingRule() {
     test::TempHome home;
     Database& db = home.db();
     test::addPayrollRow(db, QStringLiteral("0007"), QStringLiteral("2025-02-10"), QStringLiteral("一车间"),
-                        m({{"lcbj", 1}}));
+                        test::values({{"lcbj", 1}}));
     test::addPayrollRow(db, QStringLiteral("0007"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"));
     test::addPayrollRow(db, QStringLiteral("0008"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"));
     bool l = left;
@@ -488,8 +521,9 @@ void TestPayroll::leavingRule() {
 void TestPayroll::setEmployeeLeaving() {
     test::TempHome home;
     Database& db = home.db();
-    test::insertRow(db, QStringLiteral("employee"),
-                    m({{"intno", "000001"}, {"id", "0007"}, {"name", "张三"}, {"szbm", "一车间"}}));
+    test::insertRow(
+        db, QStringLiteral("employee"),
+        test::values({{"intno", "000001"}, {"id", "0007"}, {"name", "张三"}, {"szbm", "一车间"}}));
     test::addPayrollRow(db, QStringLiteral("0007"), QStringLiteral("2025-03-10"), QStringLiteral("一车间"));
     QVERIFY(gz::setEmployeeLeaving(db, QStringLiteral("000001"), true, QDate(2025, 3, 20)));
     QCOMPARE(real(db, QStringLiteral("SELECT lcbj FROM gzb")), 1.0);

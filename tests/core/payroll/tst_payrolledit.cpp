@@ -1,10 +1,10 @@
 // The payroll edit window's arithmetic and save.
 
+#include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Errors.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
-#include "core/payroll/PayrollFixtures.h"
 
 #include <QtTest>
 
@@ -12,13 +12,6 @@ using namespace gz;
 using namespace gz::payroll;
 
 namespace {
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
-}
 
 qint64 addRow(Database& db, const QVariantMap& fields) {
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"),
@@ -54,7 +47,7 @@ private slots:
 void TestPayrollEdit::loadShowsTwoDecimals() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, m({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
+    const qint64 id = addRow(db, test::values({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
     EditForm f;
     f.load(db, id);
     QCOMPARE(f.box(QStringLiteral("basegz")), QStringLiteral("1000.00"));
@@ -72,7 +65,7 @@ void TestPayrollEdit::loadShowsTwoDecimals() {
 void TestPayrollEdit::bonusAndLatenessExample() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, m({{"basegz", 1000}}));
+    const qint64 id = addRow(db, test::values({{"basegz", 1000}}));
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
@@ -100,29 +93,30 @@ void TestPayrollEdit::recompute_data() {
     QTest::addColumn<QString>("gross");
     QTest::addColumn<QString>("net");
     QTest::newRow("every addend")
-        << m({{"basegz", 1}, {"jge", 2}, {"spellje", 4}, {"pointje", 8}, {"overje", 16}})
-        << m({{"allbonus", "32"}, {"allowance", "64"}}) << "127.00"
+        << test::values({{"basegz", 1}, {"jge", 2}, {"spellje", 4}, {"pointje", 8}, {"overje", 16}})
+        << test::values({{"allbonus", "32"}, {"allowance", "64"}}) << "127.00"
         << "127.00";
-    QTest::newRow("every deduction") << m({{"basegz", 1000}, {"loan", 5}})
-                                     << m({{"boardwages", "1"},
-                                           {"bedding", "2"},
-                                           {"sanitation", "3"},
-                                           {"amerce", "6"},
-                                           {"water", "7"},
-                                           {"electric", "8"},
-                                           {"lateje", "9"},
-                                           {"deposit", "-10"},
-                                           {"deduce", "11"},
-                                           {"appje", "12"}})
+    QTest::newRow("every deduction") << test::values({{"basegz", 1000}, {"loan", 5}})
+                                     << test::values({{"boardwages", "1"},
+                                                      {"bedding", "2"},
+                                                      {"sanitation", "3"},
+                                                      {"amerce", "6"},
+                                                      {"water", "7"},
+                                                      {"electric", "8"},
+                                                      {"lateje", "9"},
+                                                      {"deposit", "-10"},
+                                                      {"deduce", "11"},
+                                                      {"appje", "12"}})
                                      << "1000.00"
                                      << QStringLiteral("%1").arg(
                                             1000.0 - 1 - 2 - 3 - 5 - 6 - 7 - 8 - 9 - 10 - 11 + 12, 0, 'f', 2);
     // The net starts from the gross as shown, rounded to cents.
-    QTest::newRow("rounded gross") << QVariantMap() << m({{"allbonus", "0.005"}, {"deduce", "0.004"}})
-                                   << "0.01"
+    QTest::newRow("rounded gross") << QVariantMap()
+                                   << test::values({{"allbonus", "0.005"}, {"deduce", "0.004"}}) << "0.01"
                                    << "0.01";
     QTest::newRow("negative deposit and other")
-        << m({{"basegz", 100}}) << m({{"deposit", "-50.5"}, {"appje", "-0.5"}}) << "100.00"
+        << test::values({{"basegz", 100}}) << test::values({{"deposit", "-50.5"}, {"appje", "-0.5"}})
+        << "100.00"
         << "49.00";
 }
 
@@ -146,7 +140,7 @@ void TestPayrollEdit::emptiedBoxBecomesZero() {
     test::TempHome home;
     Database& db = home.db();
     EditForm f;
-    f.load(db, addRow(db, m({{"basegz", 10}, {"water", 3}})));
+    f.load(db, addRow(db, test::values({{"basegz", 10}, {"water", 3}})));
     f.setBox(QStringLiteral("water"), QString());
     f.setBox(QStringLiteral("allowance"), QStringLiteral("  "));
     f.recompute();
@@ -172,7 +166,7 @@ void TestPayrollEdit::badNumberChangesNothing() {
     test::TempHome home;
     Database& db = home.db();
     EditForm f;
-    f.load(db, addRow(db, m({{"basegz", 10}, {"electric", 2}})));
+    f.load(db, addRow(db, test::values({{"basegz", 10}, {"electric", 2}})));
     f.setBox(QStringLiteral("electric"), QString());
     f.setBox(box, text);
     try {
@@ -190,7 +184,8 @@ void TestPayrollEdit::badNumberChangesNothing() {
 void TestPayrollEdit::saveWritesTheBoxes() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, m({{"basegz", 500}, {"spellje", 100}, {"lateje", 20}, {"overje", 7}}));
+    const qint64 id =
+        addRow(db, test::values({{"basegz", 500}, {"spellje", 100}, {"lateje", 20}, {"overje", 7}}));
     EditForm f;
     f.load(db, id);
     const QStringList typed = {"allbonus", "allowance", "boardwages", "bedding", "sanitation", "amerce",
@@ -217,7 +212,7 @@ void TestPayrollEdit::saveWritesTheBoxes() {
 void TestPayrollEdit::saveKeepsUntouchedAccumulatedWages() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, m({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
+    const qint64 id = addRow(db, test::values({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("1"));

@@ -1,10 +1,10 @@
 // The wage summaries of the three kinds: which lines are listed and totalled, the filters, the
 // totals row.
 
+#include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
-#include "core/payroll/PayrollFixtures.h"
 #include "core/payroll/Period.h"
 #include "core/payroll/Summary.h"
 
@@ -13,6 +13,8 @@
 using namespace gz;
 using namespace gz::payroll;
 
+Q_DECLARE_METATYPE(const gz::DocumentKind*)
+
 namespace {
 
 SummaryFilter march() {
@@ -20,13 +22,6 @@ SummaryFilter march() {
     f.from = QDate(2025, 3, 1);
     f.to = QDate(2025, 3, 31);
     return f;
-}
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> kv) {
-    QVariantMap v;
-    for (const auto& [k, val] : kv)
-        v.insert(QString::fromLatin1(k), val);
-    return v;
 }
 
 QStringList column(const Dataset& ds, const char* name) {
@@ -72,7 +67,8 @@ private slots:
     void noMatchingLine();
     void totalsRowRewrittenAndPeriodRemembered();
     void invalidDateWritesNothing();
-    void gridColumns();
+    void kindsOwnFigures_data();
+    void kindsOwnFigures();
     void workshopLookup();
 };
 
@@ -81,7 +77,7 @@ void TestSummary::postedNotReversedInPeriod() {
     Database& db = home.db();
     pieceFixture(db);
     Dataset list;
-    const SummaryTotals t = refreshSummary(db, SummaryKind::Piece, march(), &list);
+    const SummaryTotals t = refreshSummary(db, documentKind(KindId::Piece), march(), &list);
     QCOMPARE(column(list, "etdate"), (QStringList{"2025-03-01", "2025-03-15", "2025-03-31"}));
     QVERIFY(t.hasSums);
     QCOMPARE(t.hjsl, 60.0);
@@ -89,7 +85,7 @@ void TestSummary::postedNotReversedInPeriod() {
     QCOMPARE(db.scalar(QStringLiteral("SELECT amount FROM totallist")).toDouble(), 25.0);
     QVERIFY(db.scalar(QStringLiteral("SELECT hjovertime FROM totallist")).isNull());
     // The points summary sees only its own lines.
-    const SummaryTotals p = refreshSummary(db, SummaryKind::Points, march(), &list);
+    const SummaryTotals p = refreshSummary(db, documentKind(KindId::Points), march(), &list);
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(p.amount, 16000.0);
 }
@@ -137,7 +133,7 @@ void TestSummary::filters() {
     f.gh = gh;
     f.product = product;
     Dataset list;
-    const SummaryTotals t = refreshSummary(db, SummaryKind::Piece, f, &list);
+    const SummaryTotals t = refreshSummary(db, documentKind(KindId::Piece), f, &list);
     QCOMPARE(column(list, "etdate"), dates);
     QCOMPARE(t.amount, amount);
     QCOMPARE(t.hasSums, !dates.isEmpty());
@@ -148,15 +144,15 @@ void TestSummary::timeSummaryOvertime() {
     Database& db = home.db();
     const QString t = QStringLiteral("jsgzdetail");
     test::addLine(db, t, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("01"),
-                  QString(), 2, 100, true, false, m({{"overtime", 4.5}, {"overje", 45}}));
+                  QString(), 2, 100, true, false, test::values({{"overtime", 4.5}, {"overje", 45}}));
     test::addLine(db, t, QStringLiteral("0001"), QStringLiteral("2025-03-03"), QStringLiteral("01"),
-                  QString(), 1, 50, true, false, m({{"overtime", 8}, {"overje", 80}}));
+                  QString(), 1, 50, true, false, test::values({{"overtime", 8}, {"overje", 80}}));
     test::addLine(db, t, QStringLiteral("0001"), QStringLiteral("2025-03-04"), QStringLiteral("01"),
-                  QString(), 9, 900, true, true, m({{"overtime", 100}, {"overje", 1000}}));
+                  QString(), 9, 900, true, true, test::values({{"overtime", 100}, {"overje", 1000}}));
     SummaryFilter f = march();
     f.workshopName = QStringLiteral("一车间");
     Dataset list;
-    const SummaryTotals s = refreshSummary(db, SummaryKind::Time, f, &list);
+    const SummaryTotals s = refreshSummary(db, documentKind(KindId::Time), f, &list);
     QCOMPARE(list.rowCount(), 2);
     QCOMPARE(s.hjsl, 3.0);
     QCOMPARE(s.amount, 150.0);
@@ -170,7 +166,7 @@ void TestSummary::noMatchingLine() {
     test::TempHome home;
     Database& db = home.db();
     Dataset list;
-    const SummaryTotals t = refreshSummary(db, SummaryKind::Piece, march(), &list);
+    const SummaryTotals t = refreshSummary(db, documentKind(KindId::Piece), march(), &list);
     QCOMPARE(list.rowCount(), 0);
     QVERIFY(!t.hasSums);
     QCOMPARE(t.amount, 0.0);
@@ -182,10 +178,10 @@ void TestSummary::totalsRowRewrittenAndPeriodRemembered() {
     Database& db = home.db();
     pieceFixture(db);
     db.exec(QStringLiteral("DELETE FROM dateconfig"));
-    refreshSummary(db, SummaryKind::Piece, march());
+    refreshSummary(db, documentKind(KindId::Piece), march());
     SummaryFilter f = march();
     f.from = QDate(2025, 3, 15);
-    refreshSummary(db, SummaryKind::Piece, f);
+    refreshSummary(db, documentKind(KindId::Piece), f);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM totallist")).toInt(), 1);
     QCOMPARE(readSummaryTotals(db).amount, 17.0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dateconfig")).toInt(), 1);
@@ -198,7 +194,7 @@ void TestSummary::totalsRowRewrittenAndPeriodRemembered() {
          {"UPDATE totallist SET amount = 1", "INSERT INTO totallist (amount) VALUES (17)",
           "UPDATE totallist SET gh = '0001'"}) {
         db.exec(QString::fromLatin1(tamper));
-        refreshSummary(db, SummaryKind::Piece, f, &list);
+        refreshSummary(db, documentKind(KindId::Piece), f, &list);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM totallist")).toInt(), 1);
         QCOMPARE(readSummaryTotals(db).amount, 17.0);
         QVERIFY(db.scalar(QStringLiteral("SELECT gh FROM totallist")).isNull());
@@ -209,30 +205,59 @@ void TestSummary::invalidDateWritesNothing() {
     test::TempHome home;
     Database& db = home.db();
     pieceFixture(db);
-    refreshSummary(db, SummaryKind::Piece, march());
+    refreshSummary(db, documentKind(KindId::Piece), march());
     SummaryFilter f = march();
     f.from = QDate();
-    QVERIFY_THROWS_EXCEPTION(Error, refreshSummary(db, SummaryKind::Piece, f));
+    QVERIFY_THROWS_EXCEPTION(Error, refreshSummary(db, documentKind(KindId::Piece), f));
     QCOMPARE(readSummaryTotals(db).amount, 25.0);
     QCOMPARE(rememberedPeriod(db)->from, QDate(2025, 3, 1));
 }
 
-void TestSummary::gridColumns() {
-    const auto piece = summaryGridColumns(SummaryKind::Piece);
-    QCOMPARE(piece.size(), std::size_t(11));
-    QCOMPARE(piece[8].title, QStringLiteral("加工量"));
-    const auto time = summaryGridColumns(SummaryKind::Time);
-    QCOMPARE(time.size(), std::size_t(13));
-    QCOMPARE(time[10].field, QStringLiteral("overtime"));
-    QCOMPARE(time[7].title, QStringLiteral("班工价"));
-    QCOMPARE(summaryGridColumns(SummaryKind::Points)[8].title, QStringLiteral("分数"));
+// Each kind's summary lists its own lines with every column its grid shows, titles its figures
+// as the kind names them, and totals overtime only where its lines are paid by the shift.
+void TestSummary::kindsOwnFigures_data() {
+    QTest::addColumn<const DocumentKind*>("kind");
+    QTest::addColumn<QString>("titles"); // of dj, sl, jge
+    QTest::addColumn<bool>("overtime");
+    QTest::newRow("jj") << &documentKind(KindId::Piece) << "加工价 加工量 加工额" << false;
+    QTest::newRow("jf") << &documentKind(KindId::Points) << "工分价 分数 加工金额" << false;
+    QTest::newRow("js") << &documentKind(KindId::Time) << "班工价 班数 加工额" << true;
+}
+
+void TestSummary::kindsOwnFigures() {
+    QFETCH(const DocumentKind*, kind);
+    QFETCH(QString, titles);
+    QFETCH(bool, overtime);
+    test::TempHome home;
+    Database& db = home.db();
+    for (const DocumentKind* k : documentKinds())
+        test::addLine(db, k->lineTable, QStringLiteral("0001"), QStringLiteral("2025-03-02"),
+                      QStringLiteral("01"), k->code, 2, 100, true, false,
+                      test::values({{"overtime", 4.5}, {"overje", 45}}));
+    Dataset list;
+    const SummaryTotals t = refreshSummary(db, *kind, march(), &list);
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.text(0, list.columnIndex(QStringLiteral("prowork"))), kind->code);
+    QStringList figures;
+    bool overtimeShown = false;
+    for (const GridColumn& c : kind->summary.columns) {
+        QVERIFY2(list.columnIndex(c.field) >= 0, qPrintable(c.field));
+        if (c.field == QLatin1String("dj") || c.field == QLatin1String("sl") ||
+            c.field == QLatin1String("jge"))
+            figures << c.title;
+        overtimeShown |= c.field == QLatin1String("overtime");
+    }
+    QCOMPARE(figures.join(u' '), titles);
+    QCOMPARE(overtimeShown, overtime);
+    QCOMPARE(t.hjovertime, overtime ? 4.5 : 0.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT hjoverje FROM totallist")).isNull(), !overtime);
 }
 
 void TestSummary::workshopLookup() {
     test::TempHome home;
     Database& db = home.db();
     test::insertRow(db, QStringLiteral("branch"),
-                    m({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
+                    test::values({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
     QCOMPARE(workshopName(db, QStringLiteral("01")).value_or(QString()), QStringLiteral("一车间"));
     QVERIFY(!workshopName(db, QStringLiteral("1")));
     QVERIFY(!workshopName(db, QString()));

@@ -1,6 +1,7 @@
 #pragma once
 // A small factory in a temporary data file: two workshops, three employees, two processed items.
 
+#include "common/Outcomes.h"
 #include "common/TempHome.h"
 #include "core/data/Database.h"
 #include "core/wages/DocumentKind.h"
@@ -49,18 +50,15 @@ public:
         s.boxes().workDate = workDate;
         bool first = true;
         for (const auto& [gh, sl, dj] : lines) {
-            if (!first) s.addLine();
+            if (!first) expectDone(s.addLine());
             first = false;
             const int row = s.lines().current();
-            s.typeEmployeeIntoLine(row, gh); // as choosing the employee: number, name, fixed wage
+            expectDone(s.typeEmployeeIntoLine(row, gh)); // as choosing the employee: number, name, fixed wage
             for (const auto& [field, value] : {std::pair{"sl", sl}, std::pair{"dj", dj}})
-                if (Outcome<> typed =
-                        s.setLineText(row, QString::fromLatin1(field), QString::number(value, 'g', 17));
-                    !typed)
-                    qFatal("line refused: %s", qPrintable(typed.message()));
+                expectDone(s.setLineText(row, QString::fromLatin1(field), QString::number(value, 'g', 17)));
         }
-        s.recalculate();
-        s.returnToList();
+        expectDone(s.recalculate());
+        expectDone(s.returnToList());
         return s.number();
     }
 

@@ -12,6 +12,7 @@ using namespace gz;
 class TestArithmetic : public QObject {
     Q_OBJECT
 private slots:
+    // Worked figures: each deduction of the four bands and what is left of price × quantity.
     void amount_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("qty");
@@ -19,26 +20,49 @@ private slots:
         QTest::addColumn<double>("q");
         QTest::addColumn<double>("s");
         QTest::addColumn<double>("r");
+        QTest::addColumn<double>("production");
+        QTest::addColumn<double>("quality");
+        QTest::addColumn<double>("rework");
+        QTest::addColumn<double>("material");
         QTest::addColumn<double>("expected");
-        QTest::newRow("plain") << 2.5 << 40.0 << 0.0 << 0.0 << 0.0 << 0.0 << 100.0;
-        QTest::newRow("production 12") << 2.0 << 100.0 << 12.0 << 0.0 << 0.0 << 0.0 << 180.0;
-        QTest::newRow("production exactly 10") << 2.0 << 100.0 << 10.0 << 0.0 << 0.0 << 0.0 << 190.0;
-        QTest::newRow("production exactly 5") << 2.0 << 100.0 << 5.0 << 0.0 << 0.0 << 0.0 << 200.0;
-        QTest::newRow("production 25") << 2.0 << 100.0 << 25.0 << 0.0 << 0.0 << 0.0 << 160.0;
-        QTest::newRow("quality 8") << 2.0 << 100.0 << 0.0 << 8.0 << 0.0 << 0.0 << 180.0;
-        QTest::newRow("quality exactly 10") << 2.0 << 100.0 << 0.0 << 10.0 << 0.0 << 0.0 << 180.0;
-        QTest::newRow("quality 15 takes nothing") << 2.0 << 100.0 << 0.0 << 15.0 << 0.0 << 0.0 << 200.0;
-        QTest::newRow("rework 0.5") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.5 << 200.0;
-        QTest::newRow("rework 1") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 1.0 << 160.0;
-        QTest::newRow("rework 2") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 2.0 << 120.0;
-        QTest::newRow("rework 3") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 3.0 << 0.0;
-        QTest::newRow("rework 7") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 7.0 << 0.0;
-        QTest::newRow("material 5") << 2.0 << 100.0 << 0.0 << 0.0 << 5.0 << 0.0 << 200.0;
-        QTest::newRow("material 10") << 2.0 << 100.0 << 0.0 << 0.0 << 10.0 << 0.0 << 180.0;
-        QTest::newRow("material 20") << 2.0 << 100.0 << 0.0 << 0.0 << 20.0 << 0.0 << 160.0;
-        QTest::newRow("material 25") << 2.0 << 100.0 << 0.0 << 0.0 << 25.0 << 0.0 << 150.0;
+        QTest::newRow("plain") << 2.5 << 40.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                               << 100.0;
+        QTest::newRow("production 12")
+            << 2.0 << 100.0 << 12.0 << 0.0 << 0.0 << 0.0 << 20.0 << 0.0 << 0.0 << 0.0 << 180.0;
+        QTest::newRow("production exactly 10")
+            << 2.0 << 100.0 << 10.0 << 0.0 << 0.0 << 0.0 << 10.0 << 0.0 << 0.0 << 0.0 << 190.0;
+        QTest::newRow("production exactly 5")
+            << 2.0 << 100.0 << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 200.0;
+        QTest::newRow("production 25")
+            << 2.0 << 100.0 << 25.0 << 0.0 << 0.0 << 0.0 << 40.0 << 0.0 << 0.0 << 0.0 << 160.0;
+        QTest::newRow("quality 8") << 2.0 << 100.0 << 0.0 << 8.0 << 0.0 << 0.0 << 0.0 << 20.0 << 0.0 << 0.0
+                                   << 180.0;
+        QTest::newRow("quality exactly 10")
+            << 2.0 << 100.0 << 0.0 << 10.0 << 0.0 << 0.0 << 0.0 << 20.0 << 0.0 << 0.0 << 180.0;
+        QTest::newRow("quality 15 takes nothing")
+            << 2.0 << 100.0 << 0.0 << 15.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 200.0;
+        QTest::newRow("rework 0.5") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.5 << 0.0 << 0.0 << 0.0 << 0.0
+                                    << 200.0;
+        QTest::newRow("rework 1") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0 << 40.0 << 0.0
+                                  << 160.0;
+        QTest::newRow("rework 2") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 2.0 << 0.0 << 0.0 << 80.0 << 0.0
+                                  << 120.0;
+        QTest::newRow("rework 3") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 3.0 << 0.0 << 0.0 << 200.0 << 0.0
+                                  << 0.0;
+        QTest::newRow("rework 7") << 2.0 << 100.0 << 0.0 << 0.0 << 0.0 << 7.0 << 0.0 << 0.0 << 200.0 << 0.0
+                                  << 0.0;
+        QTest::newRow("material 5") << 2.0 << 100.0 << 0.0 << 0.0 << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                    << 200.0;
+        QTest::newRow("material 10") << 2.0 << 100.0 << 0.0 << 0.0 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 20.0
+                                     << 180.0;
+        QTest::newRow("material 20") << 2.0 << 100.0 << 0.0 << 0.0 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 40.0
+                                     << 160.0;
+        QTest::newRow("material 25") << 2.0 << 100.0 << 0.0 << 0.0 << 25.0 << 0.0 << 0.0 << 0.0 << 0.0 << 50.0
+                                     << 150.0;
         QTest::newRow("rework 3 and production 12 go below zero")
-            << 2.0 << 100.0 << 12.0 << 0.0 << 0.0 << 3.0 << -20.0;
+            << 2.0 << 100.0 << 12.0 << 0.0 << 0.0 << 3.0 << 20.0 << 0.0 << 200.0 << 0.0 << -20.0;
+        QTest::newRow("all four") << 3.0 << 50.0 << 6.0 << 7.0 << 12.0 << 1.0 << 7.5 << 15.0 << 30.0 << 30.0
+                                  << 67.5;
     }
     void amount() {
         QFETCH(double, price);
@@ -47,11 +71,20 @@ private slots:
         QFETCH(double, q);
         QFETCH(double, s);
         QFETCH(double, r);
+        QFETCH(double, production);
+        QFETCH(double, quality);
+        QFETCH(double, rework);
+        QFETCH(double, material);
         QFETCH(double, expected);
-        LineFigures f{price, qty, p, q, s, r};
-        QCOMPARE(lineAmount(f), expected);
+        const LineFigures f{price, qty, p, q, s, r};
         const AmountBreakdown b = lineAmountBreakdown(f);
-        QCOMPARE(b.base - b.production - b.quality - b.rework - b.material, b.amount);
+        QCOMPARE(b.base, price * qty);
+        QCOMPARE(b.production, production);
+        QCOMPARE(b.quality, quality);
+        QCOMPARE(b.rework, rework);
+        QCOMPARE(b.material, material);
+        QCOMPARE(b.amount, expected);
+        QCOMPARE(lineAmount(f), expected);
     }
 
     void overtime_data() {
@@ -74,12 +107,12 @@ private slots:
         QFETCH(double, perShift);
         QFETCH(bool, ok);
         QFETCH(double, expected);
-        Result<double> r = overtimePay(price, hours, multiplier, perShift);
-        QCOMPARE(r.ok(), ok);
+        const Outcome<double> r = overtimePay(price, hours, multiplier, perShift);
+        QCOMPARE(bool(r), ok);
         if (ok)
             QCOMPARE(r.value(), expected);
         else
-            QCOMPARE(r.refusal(), zeroShiftHoursMessage());
+            QCOMPARE(r.message(), zeroShiftHoursMessage());
     }
 
     void lateness() {

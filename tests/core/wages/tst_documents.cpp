@@ -1,6 +1,7 @@
 // Wage documents through the document session, checked in the data file afterwards.
 
 #include "WagesFixture.h"
+#include "common/Rows.h"
 #include "core/data/Errors.h"
 #include "core/data/Numbering.h"
 #include "core/wages/LineArithmetic.h"
@@ -31,6 +32,33 @@ QString lineField(Factory& f, const DocumentKind& k, const QString& doc, const Q
     for (int i = 0; q.next(); ++i)
         if (i == index) return q.isNull(0) ? QStringLiteral("<null>") : q.value(0).toString();
     return QStringLiteral("<no line>");
+}
+
+// A document of employee 0007 with a line for each map (its sl and dj typed, its other fields
+// written into the line afterwards, as the line editor would leave them), posted.
+QString postedDocument(Factory& f, const DocumentKind& kind, const QList<QVariantMap>& lines) {
+    std::vector<std::tuple<QString, double, double>> typed;
+    for (const QVariantMap& l : lines)
+        typed.emplace_back(QStringLiteral("0007"), l.value(QStringLiteral("sl")).toDouble(),
+                           l.value(QStringLiteral("dj")).toDouble());
+    const QString doc = f.document(kind, typed);
+    QStringList intnos;
+    {
+        Query q(
+            f.db(),
+            QStringLiteral("SELECT intno FROM %1 WHERE mainintno = :p1 ORDER BY intno").arg(kind.lineTable),
+            {doc});
+        while (q.next())
+            intnos << q.text(0);
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        for (auto it = lines[i].cbegin(); it != lines[i].cend(); ++it)
+            if (it.key() != QLatin1String("sl") && it.key() != QLatin1String("dj"))
+                f.db().exec(
+                    QStringLiteral("UPDATE %1 SET %2 = :p1 WHERE intno = :p2").arg(kind.lineTable, it.key()),
+                    {it.value(), intnos.value(i)});
+    expectDone(DocumentSession::open(f.db(), kind, doc, kToday).post());
+    return doc;
 }
 } // namespace
 
@@ -73,7 +101,7 @@ private slots:
         {
             DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
             first = s.number();
-            QVERIFY(!s.discard());
+            QVERIFY(s.discard());
         }
         QCOMPARE(readInteger(counterText(f.db(), QStringLiteral("jjgzlist"))), readInteger(counter));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM jjgzlist")), 0);
@@ -83,7 +111,7 @@ private slots:
         QCOMPARE(again, first);
         DocumentSession s = DocumentSession::open(f.db(), piece(), again, kToday);
         QVERIFY(!s.newInThisWindow());
-        QVERIFY(!s.discard());
+        QVERIFY(s.discard());
         QCOMPARE(readInteger(counterText(f.db(), QStringLiteral("jjgzlist"))), readInteger(first) + 1);
     }
 
@@ -92,7 +120,7 @@ private slots:
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
         const QString other = drawDocumentNumber(f.db(), QStringLiteral("jjgzlist"));
-        QVERIFY(!s.discard());
+        QVERIFY(s.discard());
         QCOMPARE(drawDocumentNumber(f.db(), QStringLiteral("jjgzlist")),
                  padNumber(readInteger(other) + 1, 10));
     }
@@ -101,116 +129,124 @@ private slots:
         Factory f;
         const QString doc = f.document(piece(), {{QStringLiteral("0007"), 10, 1}});
         DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
-        QVERIFY(!s.post());
+        QVERIFY(s.post());
         const QStringList before = f.snapshot();
-        QVERIFY(s.discard().has_value());
+        QCOMPARE(said(s.discard()), QStringLiteral("该单据已过帐,不能作废！"));
         QCOMPARE(f.snapshot(), before);
     }
 
-    void pieceRatePostingSecondPostingAndReversal() {
+    // Two documents of a kind posted into one employee's month, then the second reversed: what the
+    // payroll row holds after each step. Fields a line sets (fixed wage, prices) keep the last
+    // posted value through a reversal; fields it adds are taken back.
+    void postingAndReversal_data() {
+        QTest::addColumn<const DocumentKind*>("kind");
+        QTest::addColumn<QList<QVariantMap>>("first");
+        QTest::addColumn<QList<QVariantMap>>("second");
+        QTest::addColumn<QVariantMap>("afterFirst");
+        QTest::addColumn<QVariantMap>("afterSecond");
+        QTest::addColumn<QVariantMap>("afterReversal");
+        // The second line of the first document carries another fixed wage: the row keeps it.
+        QTest::newRow("jj") << &piece()
+                            << QList<QVariantMap>{values({{"sl", 10}, {"dj", 1}}),
+                                                  values({{"sl", 15}, {"dj", 1}, {"basegz", 120}})}
+                            << QList<QVariantMap>{values({{"sl", 4}, {"dj", 2.5}})}
+                            << values({{"jge", 25}, {"basegz", 120}, {"pointje", 0}, {"spellje", 0}})
+                            << values({{"jge", 35}, {"basegz", 100}})
+                            << values({{"jge", 25}, {"basegz", 100}});
+        QTest::newRow("jf") << &points() << QList<QVariantMap>{values({{"sl", 120}, {"dj", 0.5}})}
+                            << QList<QVariantMap>{values({{"sl", 80}, {"dj", 0.6}})}
+                            << values({{"pointqty", 120}, {"pointdj", 0.5}, {"pointje", 60}, {"jge", 0}})
+                            << values({{"pointqty", 200}, {"pointdj", 0.6}, {"pointje", 108}})
+                            << values({{"pointqty", 120}, {"pointdj", 0.6}, {"pointje", 60}});
+        // A base wage of 0 replaces the earlier one too. The reversal takes back what the second
+        // document added; the price per shift and the base wage keep their last posted values.
+        const QVariantMap jsFirst = values({{"spellqty", 26},
+                                            {"spelldj", 30},
+                                            {"spellje", 780},
+                                            {"overje", 90},
+                                            {"overtime", 6},
+                                            {"lateje", 1.5},
+                                            {"latetime", 3},
+                                            {"loan", 200},
+                                            {"jge", 0}});
+        QVariantMap jsReversed = jsFirst;
+        jsReversed.insert(QStringLiteral("spelldj"), 35);
+        jsReversed.insert(QStringLiteral("basegz"), 0);
+        QTest::newRow("js") << &timeKind()
+                            << QList<QVariantMap>{values({{"sl", 26},
+                                                          {"dj", 30},
+                                                          {"overje", 90},
+                                                          {"lateje", 1.5},
+                                                          {"superscale", 200},
+                                                          {"overtime", 6},
+                                                          {"latetime", 3},
+                                                          {"basegz", 100}})}
+                            << QList<QVariantMap>{values({{"sl", 2},
+                                                          {"dj", 35},
+                                                          {"overje", 10},
+                                                          {"lateje", 0.5},
+                                                          {"superscale", 50},
+                                                          {"overtime", 1},
+                                                          {"latetime", 1},
+                                                          {"basegz", 0}})}
+                            << jsFirst
+                            << values({{"spellqty", 28},
+                                       {"spelldj", 35},
+                                       {"spellje", 850},
+                                       {"overje", 100},
+                                       {"overtime", 7},
+                                       {"lateje", 2},
+                                       {"latetime", 4},
+                                       {"loan", 250},
+                                       {"basegz", 0}})
+                            << jsReversed;
+    }
+    void postingAndReversal() {
+        QFETCH(const DocumentKind*, kind);
+        QFETCH(QList<QVariantMap>, first);
+        QFETCH(QList<QVariantMap>, second);
+        QFETCH(QVariantMap, afterFirst);
+        QFETCH(QVariantMap, afterSecond);
+        QFETCH(QVariantMap, afterReversal);
         Factory f;
-        const QString doc =
-            f.document(piece(), {{QStringLiteral("0007"), 10, 1}, {QStringLiteral("0007"), 15, 1}});
-        // The second line carries another fixed wage: the row keeps the last one.
-        f.db().exec(QStringLiteral(
-            "UPDATE jjgzdetail SET basegz = 120 WHERE intno = (SELECT max(intno) FROM jjgzdetail)"));
-        DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
-        QCOMPARE(s.post(), Check());
+        auto payrollRow = [&](const QVariantMap& expected) {
+            QStringList differences;
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                if (f.gzb(it.key()) != it.value().toDouble())
+                    differences << QStringLiteral("%1 %2 (not %3)")
+                                       .arg(it.key())
+                                       .arg(f.gzb(it.key()))
+                                       .arg(it.value().toDouble());
+            return differences.join(QStringLiteral(", "));
+        };
+        const QString a = postedDocument(f, *kind, first);
+        QCOMPARE(payrollRow(afterFirst), QString());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 1);
-        QCOMPARE(f.gzb(QStringLiteral("jge")), 25.0);
-        QCOMPARE(f.gzb(QStringLiteral("basegz")), 120.0);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT branchname FROM gzb")).toString(),
                  QStringLiteral("装配部"));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT etdate FROM gzb")).toString(),
                  QStringLiteral("2025-03-10"));
-        QCOMPARE(f.gzb(QStringLiteral("pointje")), 0.0);
-        QCOMPARE(f.gzb(QStringLiteral("spellje")), 0.0);
-        QVERIFY(s.header().pass);
-        QCOMPARE(lineField(f, piece(), doc, QStringLiteral("pass"), 1), QStringLiteral("1"));
-        QCOMPARE(lineField(f, piece(), doc, QStringLiteral("branchid")), QStringLiteral("0001"));
-        QCOMPARE(lineField(f, piece(), doc, QStringLiteral("branchname")), QStringLiteral("一车间"));
-        QCOMPARE(lineField(f, piece(), doc, QStringLiteral("billdate")), QStringLiteral("2025-03-15"));
-        QCOMPARE(s.post(), Check(QStringLiteral("该单据已过帐,不能再过帐！")));
+        QVERIFY(readHeader(f.db(), *kind, a)->pass);
+        QCOMPARE(lineField(f, *kind, a, QStringLiteral("pass"), first.size() - 1), QStringLiteral("1"));
+        QCOMPARE(lineField(f, *kind, a, QStringLiteral("branchid")), QStringLiteral("0001"));
+        QCOMPARE(lineField(f, *kind, a, QStringLiteral("branchname")), QStringLiteral("一车间"));
+        QCOMPARE(lineField(f, *kind, a, QStringLiteral("billdate")), QStringLiteral("2025-03-15"));
+        QCOMPARE(said(DocumentSession::open(f.db(), *kind, a, kToday).post()),
+                 QStringLiteral("该单据已过帐,不能再过帐！"));
 
-        const QString second = f.document(piece(), {{QStringLiteral("0007"), 4, 2.5}});
-        DocumentSession s2 = DocumentSession::open(f.db(), piece(), second, kToday);
-        QCOMPARE(s2.post(), Check());
+        const QString b = postedDocument(f, *kind, second);
+        QCOMPARE(payrollRow(afterSecond), QString());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 1);
-        QCOMPARE(f.gzb(QStringLiteral("jge")), 35.0);
-        QCOMPARE(f.gzb(QStringLiteral("basegz")), 100.0);
 
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc), Check());
-        QCOMPARE(f.gzb(QStringLiteral("jge")), 10.0);
-        QCOMPARE(f.gzb(QStringLiteral("basegz")), 100.0);
-        auto h = readHeader(f.db(), piece(), doc);
+        QCOMPARE(said(DocumentSession::reverse(f.db(), *kind, b)), kDone);
+        QCOMPARE(payrollRow(afterReversal), QString());
+        const auto h = readHeader(f.db(), *kind, b);
         QVERIFY(h->pass && h->cancel);
-        QCOMPARE(lineField(f, piece(), doc, QStringLiteral("cancel"), 1), QStringLiteral("1"));
+        QCOMPARE(lineField(f, *kind, b, QStringLiteral("cancel")), QStringLiteral("1"));
         const QStringList before = f.snapshot();
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc),
-                 Check(QStringLiteral("该单据已冲数,不能再冲数！")));
+        QCOMPARE(said(DocumentSession::reverse(f.db(), *kind, b)),
+                 QStringLiteral("该单据已冲数,不能再冲数！"));
         QCOMPARE(f.snapshot(), before);
-    }
-
-    void pointsPostingAndReversal() {
-        Factory f;
-        const QString a = f.document(points(), {{QStringLiteral("0007"), 120, 0.5}});
-        QCOMPARE(DocumentSession::open(f.db(), points(), a, kToday).post(), Check());
-        QCOMPARE(f.gzb(QStringLiteral("pointqty")), 120.0);
-        QCOMPARE(f.gzb(QStringLiteral("pointdj")), 0.5);
-        QCOMPARE(f.gzb(QStringLiteral("pointje")), 60.0);
-        QCOMPARE(f.gzb(QStringLiteral("jge")), 0.0);
-        const QString b = f.document(points(), {{QStringLiteral("0007"), 80, 0.6}});
-        QCOMPARE(DocumentSession::open(f.db(), points(), b, kToday).post(), Check());
-        QCOMPARE(f.gzb(QStringLiteral("pointqty")), 200.0);
-        QCOMPARE(f.gzb(QStringLiteral("pointje")), 108.0);
-        QCOMPARE(f.gzb(QStringLiteral("pointdj")), 0.6);
-        QCOMPARE(DocumentSession::reverse(f.db(), points(), b), Check());
-        QCOMPARE(f.gzb(QStringLiteral("pointqty")), 120.0);
-        QCOMPARE(f.gzb(QStringLiteral("pointje")), 60.0);
-        QCOMPARE(f.gzb(QStringLiteral("pointdj")), 0.6);
-    }
-
-    void timePostingSecondPostingAndReversal() {
-        Factory f;
-        auto timeDoc = [&](double sl, double dj, double overje, double lateje, double loan, double overtime,
-                           double latetime, double basegz) {
-            const QString doc = f.document(timeKind(), {{QStringLiteral("0007"), sl, dj}});
-            f.db().exec(QStringLiteral("UPDATE jsgzdetail SET overje = :p1, lateje = :p2, superscale = :p3, "
-                                       "overtime = :p4, latetime = :p5, basegz = :p6 WHERE mainintno = :p7"),
-                        {overje, lateje, loan, overtime, latetime, basegz, doc});
-            return doc;
-        };
-        const QString a = timeDoc(26, 30, 90, 1.5, 200, 6, 3, 100);
-        QCOMPARE(lineField(f, timeKind(), a, QStringLiteral("jge")), QStringLiteral("780"));
-        QCOMPARE(DocumentSession::open(f.db(), timeKind(), a, kToday).post(), Check());
-        QCOMPARE(f.gzb(QStringLiteral("spellqty")), 26.0);
-        QCOMPARE(f.gzb(QStringLiteral("spelldj")), 30.0);
-        QCOMPARE(f.gzb(QStringLiteral("spellje")), 780.0);
-        QCOMPARE(f.gzb(QStringLiteral("overje")), 90.0);
-        QCOMPARE(f.gzb(QStringLiteral("overtime")), 6.0);
-        QCOMPARE(f.gzb(QStringLiteral("lateje")), 1.5);
-        QCOMPARE(f.gzb(QStringLiteral("latetime")), 3.0);
-        QCOMPARE(f.gzb(QStringLiteral("loan")), 200.0);
-        QCOMPARE(f.gzb(QStringLiteral("jge")), 0.0);
-        const QString b = timeDoc(2, 35, 10, 0.5, 50, 1, 1, 0);
-        QCOMPARE(DocumentSession::open(f.db(), timeKind(), b, kToday).post(), Check());
-        QCOMPARE(f.gzb(QStringLiteral("spellqty")), 28.0);
-        QCOMPARE(f.gzb(QStringLiteral("spelldj")), 35.0);
-        QCOMPARE(f.gzb(QStringLiteral("spellje")), 850.0);
-        QCOMPARE(f.gzb(QStringLiteral("overje")), 100.0);
-        QCOMPARE(f.gzb(QStringLiteral("lateje")), 2.0);
-        QCOMPARE(f.gzb(QStringLiteral("loan")), 250.0);
-        QCOMPARE(f.gzb(QStringLiteral("basegz")), 0.0); // a base wage of 0 replaces too
-        QCOMPARE(DocumentSession::reverse(f.db(), timeKind(), b), Check());
-        QCOMPARE(f.gzb(QStringLiteral("spellqty")), 26.0);
-        QCOMPARE(f.gzb(QStringLiteral("spellje")), 780.0);
-        QCOMPARE(f.gzb(QStringLiteral("overje")), 90.0);
-        QCOMPARE(f.gzb(QStringLiteral("overtime")), 6.0);
-        QCOMPARE(f.gzb(QStringLiteral("lateje")), 1.5);
-        QCOMPARE(f.gzb(QStringLiteral("latetime")), 3.0);
-        QCOMPARE(f.gzb(QStringLiteral("loan")), 200.0);
-        QCOMPARE(f.gzb(QStringLiteral("spelldj")), 35.0);
-        QCOMPARE(f.gzb(QStringLiteral("basegz")), 0.0);
     }
 
     void emptyPayrollFieldCountsAsZero_data() { kinds_data(); }
@@ -220,13 +256,13 @@ private slots:
         f.db().exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, jge, pointje, pointqty, spellje, spellqty) "
                                    "VALUES ('0007', '2025', '3', NULL, NULL, NULL, NULL, NULL)"));
         const QString doc = f.document(*kind, {{QStringLiteral("0007"), 4, 2.5}});
-        QCOMPARE(DocumentSession::open(f.db(), *kind, doc, kToday).post(), Check());
+        QCOMPARE(said(DocumentSession::open(f.db(), *kind, doc, kToday).post()), kDone);
         const QString amountField = kind->id == KindId::Piece    ? QStringLiteral("jge")
                                     : kind->id == KindId::Points ? QStringLiteral("pointje")
                                                                  : QStringLiteral("spellje");
         QCOMPARE(f.gzb(amountField), 10.0);
         f.db().exec(QStringLiteral("UPDATE gzb SET %1 = NULL").arg(amountField));
-        QCOMPARE(DocumentSession::reverse(f.db(), *kind, doc), Check());
+        QCOMPARE(said(DocumentSession::reverse(f.db(), *kind, doc)), kDone);
         QCOMPARE(f.gzb(amountField), -10.0);
     }
 
@@ -250,13 +286,13 @@ private slots:
         DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
         if (setup == QLatin1String("noworkshop")) s.boxes().branchId.clear();
         if (setup == QLatin1String("badworkshop")) s.boxes().branchId = QStringLiteral("0099");
-        if (setup == QLatin1String("emptyline")) s.addLine();
+        if (setup == QLatin1String("emptyline")) QVERIFY(s.addLine());
         if (setup == QLatin1String("ghost")) {
-            s.addLine();
+            QVERIFY(s.addLine());
             QVERIFY(s.setLineText(s.lines().current(), QStringLiteral("gh"), QStringLiteral("0099")));
             QVERIFY(s.setLineText(s.lines().current(), QStringLiteral("xm"), QStringLiteral(" 赵六 ")));
         }
-        QCOMPARE(s.post(), Check(message));
+        QCOMPARE(said(s.post()), message);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 0);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM jjgzlist WHERE pass <> 0")), 0);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM jjgzdetail WHERE pass <> 0")), 0);
@@ -266,7 +302,7 @@ private slots:
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
         s.removeLine(0);
-        QCOMPARE(s.post(), Check(QString()));
+        QCOMPARE(said(s.post()), kSilent);
         QVERIFY(!s.header().pass);
     }
 
@@ -286,7 +322,7 @@ private slots:
         const QString doc = f.document(*kind, {{QStringLiteral("0007"), 10, 1},
                                                {QStringLiteral("0008"), 5, 2},
                                                {QStringLiteral("0007"), 1, 1}});
-        if (reversal) QCOMPARE(DocumentSession::open(f.db(), *kind, doc, kToday).post(), Check());
+        if (reversal) QCOMPARE(said(DocumentSession::open(f.db(), *kind, doc, kToday).post()), kDone);
         // The second payroll write raises.
         f.db().execScript(
             QStringLiteral("CREATE TABLE writes (n integer); INSERT INTO writes VALUES (0);"
@@ -295,7 +331,7 @@ private slots:
                            "CREATE TRIGGER fail_upd BEFORE UPDATE ON gzb BEGIN UPDATE writes SET n = n + 1;"
                            " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;"));
         DocumentSession s = DocumentSession::open(f.db(), *kind, doc, kToday);
-        s.recalculate(); // what posting does before its checks
+        QVERIFY(s.recalculate()); // what posting does before its checks
         const QStringList before = f.snapshot();
         if (reversal)
             QVERIFY_THROWS_EXCEPTION(gz::Error, DocumentSession::reverse(f.db(), *kind, doc));
@@ -331,9 +367,9 @@ private slots:
         QFETCH(QString, expectedName);
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), *kind, kToday);
-        s.addLine();
+        QVERIFY(s.addLine());
         s.boxes().gh = typed;
-        QCOMPARE(s.leaveDedicatedEmployeeBox(), Check());
+        QCOMPARE(said(s.leaveDedicatedEmployeeBox()), kDone);
         QCOMPARE(s.boxes().gh, expectedGh);
         QCOMPARE(s.boxes().xm, expectedName);
         for (int i = 0; i < 2; ++i) {
@@ -342,8 +378,8 @@ private slots:
         }
         QCOMPARE(s.header().gh, expectedGh);
         // A new line takes the dedicated employee, with the price per shift on time documents.
-        Result<QString> added = s.addLine();
-        QVERIFY(added.ok());
+        Outcome<QString> added = s.addLine();
+        QCOMPARE(said(added), kDone);
         QCOMPARE(lineField(f, *kind, s.number(), QStringLiteral("gh"), 2), expectedGh);
         QCOMPARE(s.lines().current(), 2);
     }
@@ -352,22 +388,22 @@ private slots:
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
         s.boxes().gh = QStringLiteral("0099");
-        QCOMPARE(s.leaveDedicatedEmployeeBox(), Check(QStringLiteral("查无此员工号！")));
+        QCOMPARE(said(s.leaveDedicatedEmployeeBox()), QStringLiteral("查无此员工号！"));
         s.boxes().gh.clear();
-        QCOMPARE(s.leaveDedicatedEmployeeBox(), Check()); // empty: nothing happens
+        QCOMPARE(said(s.leaveDedicatedEmployeeBox()), kDone); // empty: nothing happens
         QVERIFY(s.setLineText(0, QStringLiteral("gh"), QStringLiteral("0007")));
-        s.addLine();
+        QVERIFY(s.addLine());
         QVERIFY(s.setLineText(1, QStringLiteral("gh"), QStringLiteral("0008")));
         s.boxes().gh = QStringLiteral("8");
-        QCOMPARE(s.leaveDedicatedEmployeeBox(),
-                 Check(QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！")));
+        QCOMPARE(said(s.leaveDedicatedEmployeeBox()),
+                 QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！"));
         QVERIFY(s.boxes().gh.isEmpty() && s.boxes().xm.isEmpty());
         QCOMPARE(s.header().gh, QString());
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("gh"), 1), QStringLiteral("0008"));
         // A dedicated employee that vanished: the new line is not kept.
         s.boxes().gh = QStringLiteral("0099");
         const int lines = s.lineCount();
-        QCOMPARE(s.addLine().refusal(), QStringLiteral("查无此工号！"));
+        QCOMPARE(said(s.addLine()), QStringLiteral("查无此工号！"));
         QVERIFY(s.boxes().gh.isEmpty());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM jjgzdetail")), lines);
     }
@@ -375,12 +411,12 @@ private slots:
     void timeLineTakesEmployeePrice() {
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), timeKind(), kToday);
-        QCOMPARE(s.typeEmployeeIntoLine(0, QStringLiteral("0007")), Check());
+        QCOMPARE(said(s.typeEmployeeIntoLine(0, QStringLiteral("0007"))), kDone);
         QCOMPARE(lineField(f, timeKind(), s.number(), QStringLiteral("dj")), QStringLiteral("35"));
         QCOMPARE(lineField(f, timeKind(), s.number(), QStringLiteral("basegz")), QStringLiteral("100"));
-        QCOMPARE(s.typeEmployeeIntoLine(0, QStringLiteral("0099")), Check(QStringLiteral("查无此工号！")));
+        QCOMPARE(said(s.typeEmployeeIntoLine(0, QStringLiteral("0099"))), QStringLiteral("查无此工号！"));
         DocumentSession p = DocumentSession::startNew(f.db(), piece(), kToday);
-        QCOMPARE(p.typeEmployeeIntoLine(0, QStringLiteral("0007")), Check());
+        QCOMPARE(said(p.typeEmployeeIntoLine(0, QStringLiteral("0007"))), kDone);
         QCOMPARE(lineField(f, piece(), p.number(), QStringLiteral("dj")), QStringLiteral("<null>"));
     }
 
@@ -389,9 +425,9 @@ private slots:
         QFETCH(const DocumentKind*, kind);
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), *kind, kToday);
-        QCOMPARE(s.quickEntry(QStringLiteral("X9")), Check(QStringLiteral("查无此货号或品名！")));
-        QCOMPARE(s.quickEntry(QStringLiteral("布偶")), Check()); // by name
-        QCOMPARE(s.quickEntry(QStringLiteral("A1")), Check());   // by number
+        QCOMPARE(said(s.quickEntry(QStringLiteral("X9"))), QStringLiteral("查无此货号或品名！"));
+        QCOMPARE(said(s.quickEntry(QStringLiteral("布偶"))), kDone); // by name
+        QCOMPARE(said(s.quickEntry(QStringLiteral("A1"))), kDone);   // by number
         QCOMPARE(s.lineCount(), 3);
         QCOMPARE(lineField(f, *kind, s.number(), QStringLiteral("id"), 0), QStringLiteral("B2"));
         QCOMPARE(lineField(f, *kind, s.number(), QStringLiteral("prowork"), 1), QStringLiteral("毛绒熊"));
@@ -401,7 +437,7 @@ private slots:
         s.removeLine(2);
         s.removeLine(1);
         s.removeLine(0);
-        QCOMPARE(s.quickEntry(QStringLiteral("A1")), Check(QStringLiteral("明细表为空,请先新增行！")));
+        QCOMPARE(said(s.quickEntry(QStringLiteral("A1"))), QStringLiteral("明细表为空,请先新增行！"));
     }
 
     void importMarkedProducts() {
@@ -410,12 +446,12 @@ private slots:
         std::vector<ProductInfo> marked(2);
         marked[0] = *findProduct(f.db(), QStringLiteral("A1"));
         marked[1] = *findProduct(f.db(), QStringLiteral("B2"));
-        QCOMPARE(s.importProducts(marked), Check());
+        QCOMPARE(said(s.importProducts(marked)), kDone);
         QCOMPARE(s.lineCount(), 3);
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("dj"), 1), QStringLiteral("0.8"));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("etdate"), 2), QStringLiteral("<null>"));
         std::vector<ProductInfo> many(201, marked[0]);
-        QCOMPARE(s.importProducts(many), Check(QStringLiteral("选择导出记录太多,不能导出!")));
+        QCOMPARE(said(s.importProducts(many)), QStringLiteral("选择导出记录太多,不能导出!"));
         QCOMPARE(s.lineCount(), 3);
     }
 
@@ -431,7 +467,7 @@ private slots:
         s.boxes().workDate = QDate(2025, 4, 2);
         s.boxes().billDate = QDate(2025, 4, 3);
         s.boxes().remark = QStringLiteral("四月");
-        QCOMPARE(s.recalculate(), Check());
+        QCOMPARE(said(s.recalculate()), kDone);
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("jge")), QStringLiteral("10"));
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("nf"), 1), QStringLiteral("2025"));
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("yf"), 1), QStringLiteral("4"));
@@ -453,17 +489,18 @@ private slots:
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
         s.boxes().branchId = QStringLiteral("0099");
-        QCOMPARE(s.leaveWorkshopBox(), Check(QStringLiteral("查无此车间号！")));
-        QCOMPARE(s.canEditLine(), Check(QStringLiteral("查无此车间号,请先输入或选择车间号！")));
+        QCOMPARE(said(s.leaveWorkshopBox()), QStringLiteral("查无此车间号！"));
+        QCOMPARE(said(s.canEditLine()), QStringLiteral("查无此车间号,请先输入或选择车间号！"));
         s.boxes().branchId = QStringLiteral("0002");
-        QCOMPARE(s.leaveWorkshopBox(), Check());
+        QCOMPARE(said(s.leaveWorkshopBox()), kDone);
         QCOMPARE(s.boxes().branchName, QStringLiteral("包装部"));
         QCOMPARE(s.header().branchName, QStringLiteral("包装部"));
         // A workshop whose number does not fit the lines' column is refused before anything is written.
         f.db().exec(QStringLiteral(
             "INSERT INTO branch (intno, id, name) VALUES ('0000000003', '123456', '长号车间')"));
         s.boxes().branchId = QStringLiteral("123456");
-        QVERIFY(s.leaveWorkshopBox().has_value());
+        QCOMPARE(said(s.leaveWorkshopBox()),
+                 QStringLiteral("该车间的编号超过4位或名称超过20个字,不能用于工资单！"));
         QCOMPARE(s.header().branchId, QStringLiteral("0002"));
     }
 
@@ -487,8 +524,8 @@ private slots:
                 if (line.contains(doc)) out << line;
             return out;
         }();
-        Result<QString> copy = s.copy();
-        QVERIFY(copy.ok());
+        Outcome<QString> copy = s.copy();
+        QCOMPARE(said(copy), kDone);
         QVERIFY(copy.value() != doc);
         QCOMPARE(s.number(), copy.value());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1").arg(kind->lineTable),
@@ -523,11 +560,11 @@ private slots:
             f.document(piece(), {{QStringLiteral("0007"), 10, 1}, {QStringLiteral("0008"), 15, 1}});
         DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
         s.boxes().remark = QStringLiteral("备注");
-        QCOMPARE(s.post(), Check());
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc), Check());
+        QCOMPARE(said(s.post()), kDone);
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)), kDone);
         const double jge = f.gzb(QStringLiteral("jge"));
-        Result<QString> copy = DocumentSession::copyPosted(f.db(), piece(), doc, QDate(2025, 6, 1));
-        QVERIFY(copy.ok());
+        Outcome<QString> copy = DocumentSession::copyPosted(f.db(), piece(), doc, QDate(2025, 6, 1));
+        QCOMPARE(said(copy), kDone);
         auto h = readHeader(f.db(), piece(), copy.value());
         QVERIFY(!h->pass && !h->cancel);
         QCOMPARE(h->remark, QString());
@@ -570,7 +607,7 @@ private slots:
             DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
             emptyNo = s.number();
             s.removeLine(0);
-            QCOMPARE(s.returnToList(), Check());
+            QCOMPARE(said(s.returnToList()), kDone);
         }
         QVERIFY(!readHeader(f.db(), piece(), emptyNo));
         // Its number is not given back.
@@ -581,7 +618,7 @@ private slots:
         s.boxes().remark = QStringLiteral("退回");
         f.db().exec(QStringLiteral("INSERT INTO jjgzdetail (intno, mainintno) VALUES ('', :p1)"),
                     {s.number()});
-        QCOMPARE(s.returnToList(), Check());
+        QCOMPARE(said(s.returnToList()), kDone);
         auto h = readHeader(f.db(), piece(), s.number());
         QVERIFY(h);
         QCOMPARE(h->branchId, QStringLiteral("0002"));
@@ -607,18 +644,18 @@ private slots:
         QCOMPARE(b.dj, QStringLiteral("0.00"));
         b.gh = QStringLiteral("0007");
         b.xm = QStringLiteral("别人");
-        QCOMPARE(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间")),
-                 Check(QStringLiteral("请输入员工号与姓名不符！")));
+        QCOMPARE(said(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间"))),
+                 QStringLiteral("请输入员工号与姓名不符！"));
         b.xm.clear();
-        QCOMPARE(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间")),
-                 Check(QStringLiteral("请输入员工姓名！")));
+        QCOMPARE(said(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间"))),
+                 QStringLiteral("请输入员工姓名！"));
         // A new number creates the employee (department: the workshop) even if the item then fails.
         b.gh = QStringLiteral("0050");
         b.xm = QStringLiteral("新人");
         b.id = QStringLiteral("A1");
         b.prowork = QStringLiteral("别的");
-        QCOMPARE(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间")),
-                 Check(QStringLiteral("请输入货号与品名不符！")));
+        QCOMPARE(said(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间"))),
+                 QStringLiteral("请输入货号与品名不符！"));
         auto e = findEmployee(f.db(), QStringLiteral("0050"));
         QVERIFY(e);
         QCOMPARE(e->department, QStringLiteral("一车间"));
@@ -630,7 +667,7 @@ private slots:
         b.sl = QStringLiteral("100");
         b.proinf = QStringLiteral("12");
         b.workDate = QStringLiteral("2025-03-01");
-        QCOMPARE(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间")), Check());
+        QCOMPARE(said(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间"))), kDone);
         auto p = findProduct(f.db(), QStringLiteral("N9"));
         QVERIFY(p);
         QCOMPARE(p->jgj, 0.0);
@@ -650,34 +687,34 @@ private slots:
         Factory f;
         LineEditorBoxes b;
         b.gh = QStringLiteral("8");
-        QCOMPARE(leaveEmployeeNumber(f.db(), timeKind(), b), Check());
+        QCOMPARE(said(leaveEmployeeNumber(f.db(), timeKind(), b)), kDone);
         QCOMPARE(b.gh, QStringLiteral("0008"));
         QCOMPARE(b.xm, QStringLiteral("李四"));
         QCOMPARE(b.basegz, QStringLiteral("50.00"));
         QCOMPARE(b.dj, QStringLiteral("30.00")); // time lines: the employee's price per shift
         b.gh = QStringLiteral("12");
-        QCOMPARE(leaveEmployeeNumber(f.db(), piece(), b), Check(QStringLiteral("查无此员工号！")));
+        QCOMPARE(said(leaveEmployeeNumber(f.db(), piece(), b)), QStringLiteral("查无此员工号！"));
         QCOMPARE(b.gh, QStringLiteral("0012"));
         b.xm = QStringLiteral("张三");
         b.dj.clear();
-        QCOMPARE(leaveEmployeeName(f.db(), piece(), b), Check());
+        QCOMPARE(said(leaveEmployeeName(f.db(), piece(), b)), kDone);
         QCOMPARE(b.gh, QStringLiteral("0007"));
         QVERIFY(b.dj.isEmpty());
         b.xm = QStringLiteral("无名");
-        QCOMPARE(leaveEmployeeName(f.db(), piece(), b), Check(QStringLiteral("查无此员工姓名！")));
+        QCOMPARE(said(leaveEmployeeName(f.db(), piece(), b)), QStringLiteral("查无此员工姓名！"));
         b.id = QStringLiteral("B2");
-        QCOMPARE(leaveProductNumber(f.db(), piece(), b), Check());
+        QCOMPARE(said(leaveProductNumber(f.db(), piece(), b)), kDone);
         QCOMPARE(b.prowork, QStringLiteral("布偶"));
         QCOMPARE(b.dj, QStringLiteral("0.800"));
         b.dj = QStringLiteral("5");
         b.prowork = QStringLiteral("毛绒熊");
-        QCOMPARE(leaveProductName(f.db(), points(), b), Check());
+        QCOMPARE(said(leaveProductName(f.db(), points(), b)), kDone);
         QCOMPARE(b.id, QStringLiteral("A1"));
         QCOMPARE(b.dj, QStringLiteral("5")); // the value per point stays as typed
         b.id = QStringLiteral("Z");
-        QCOMPARE(leaveProductNumber(f.db(), piece(), b), Check(QStringLiteral("查无此货号！")));
+        QCOMPARE(said(leaveProductNumber(f.db(), piece(), b)), QStringLiteral("查无此货号！"));
         b.prowork = QStringLiteral("Z");
-        QCOMPARE(leaveProductName(f.db(), piece(), b), Check(QStringLiteral("查无此品名！")));
+        QCOMPARE(said(leaveProductName(f.db(), piece(), b)), QStringLiteral("查无此品名！"));
     }
 
     void overtimeAndLatenessBoxes() {
@@ -685,14 +722,14 @@ private slots:
         b.dj = QStringLiteral("30");
         b.overtime = QStringLiteral("6");
         b.spelltime = QStringLiteral("4");
-        QCOMPARE(leaveOvertime(b, 2.0), Check());
+        QCOMPARE(said(leaveOvertime(b, 2.0)), kDone);
         QCOMPARE(b.overje, QStringLiteral("90.00"));
         b.spelltime = QStringLiteral("0");
         b.overje = QStringLiteral("12.00");
-        QVERIFY(leaveOvertime(b, 2.0).has_value());
+        QVERIFY(!leaveOvertime(b, 2.0));
         QCOMPARE(b.overje, QStringLiteral("12.00"));
         b.spelltime = QString();
-        QVERIFY(leaveOvertime(b, 2.0).has_value()); // empty becomes 0, refused as well
+        QVERIFY(!leaveOvertime(b, 2.0)); // empty becomes 0, refused as well
         QCOMPARE(b.spelltime, QStringLiteral("0"));
         b.spelltime = QStringLiteral("x");
         QVERIFY_THROWS_EXCEPTION(gz::Error, leaveOvertime(b, 2.0));
@@ -724,18 +761,18 @@ private slots:
     void reversalRefusals() {
         Factory f;
         const QString doc = f.document(piece(), {{QStringLiteral("0007"), 10, 1}});
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc), Check(DocumentSession::notPostedMessage()));
-        QCOMPARE(DocumentSession::open(f.db(), piece(), doc, kToday).post(), Check());
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)), DocumentSession::notPostedMessage());
+        QCOMPARE(said(DocumentSession::open(f.db(), piece(), doc, kToday).post()), kDone);
         f.db().exec(QStringLiteral("DELETE FROM branch WHERE id = '0001'"));
         const QStringList before = f.snapshot();
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc),
-                 Check(QStringLiteral("查无此车间号,不能冲数！")));
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)),
+                 QStringLiteral("查无此车间号,不能冲数！"));
         QCOMPARE(f.snapshot(), before);
         // A payroll row deleted meanwhile: the lines are still marked, nothing is created.
         f.db().exec(
             QStringLiteral("INSERT INTO branch (intno, id, name) VALUES ('0000000009', '0001', '一车间')"));
         f.db().exec(QStringLiteral("DELETE FROM gzb"));
-        QCOMPARE(DocumentSession::reverse(f.db(), piece(), doc), Check());
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)), kDone);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 0);
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("cancel")), QStringLiteral("1"));
     }

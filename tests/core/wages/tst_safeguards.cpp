@@ -52,15 +52,15 @@ private slots:
         {
             auto other = Database::open(f.home.folder().dataFile());
             DocumentSession theirs = DocumentSession::open(*other, piece(), doc, kToday);
-            QCOMPARE(meanwhile == QLatin1String("post") ? theirs.post() : theirs.discard(), Check());
+            QCOMPARE(said(meanwhile == QLatin1String("post") ? theirs.post() : theirs.discard()), kDone);
         }
         const QStringList before = f.snapshot();
-        Check c;
-        if (command == QLatin1String("post")) c = mine.post();
-        if (command == QLatin1String("discard")) c = mine.discard();
-        if (command == QLatin1String("recalculate")) c = mine.recalculate();
-        if (command == QLatin1String("copy")) c = mine.copy().check();
-        QCOMPARE(c, Check(refusal));
+        QString said;
+        if (command == QLatin1String("post")) said = test::said(mine.post());
+        if (command == QLatin1String("discard")) said = test::said(mine.discard());
+        if (command == QLatin1String("recalculate")) said = test::said(mine.recalculate());
+        if (command == QLatin1String("copy")) said = test::said(mine.copy());
+        QCOMPARE(said, refusal);
         QCOMPARE(f.snapshot(), before);
     }
 
@@ -73,9 +73,9 @@ private slots:
             auto other = Database::open(f.home.folder().dataFile());
             DocumentSession theirs = DocumentSession::open(*other, piece(), doc, kToday);
             theirs.boxes().remark = QStringLiteral("已过帐");
-            QCOMPARE(theirs.post(), Check());
+            QCOMPARE(said(theirs.post()), kDone);
         }
-        QCOMPARE(mine.returnToList(), Check());
+        QCOMPARE(said(mine.returnToList()), kDone);
         QCOMPARE(
             f.db().scalar(QStringLiteral("SELECT remark FROM jjgzlist WHERE intno = :p1"), {doc}).toString(),
             QStringLiteral("已过帐"));
@@ -94,7 +94,7 @@ private slots:
         // Amounts that do not add up exactly in binary: 0.1 + 0.2 + 0.3 − 0.1 − 0.2 − 0.3 ≠ 0.
         const QString first = f.document(k, {{QStringLiteral("0007"), 1, 0.7}});
         DocumentSession a = DocumentSession::open(f.db(), k, first, kToday);
-        QCOMPARE(a.post(), Check());
+        QCOMPARE(said(a.post()), kDone);
         QStringList fields;
         for (const PayrollEffect& e : k.addedFields())
             fields << e.payrollField;
@@ -112,8 +112,8 @@ private slots:
                                            {QStringLiteral("0007"), 3, 0.2},
                                            {QStringLiteral("0007"), 1.1, 0.3}});
         DocumentSession b = DocumentSession::open(f.db(), k, doc, kToday);
-        QCOMPARE(b.post(), Check());
-        QCOMPARE(DocumentSession::reverse(f.db(), k, doc), Check());
+        QCOMPARE(said(b.post()), kDone);
+        QCOMPARE(said(DocumentSession::reverse(f.db(), k, doc)), kDone);
         QCOMPARE(values(), before);
     }
 
@@ -123,11 +123,11 @@ private slots:
         const QString one = f.document(piece(), {{QStringLiteral("0007"), 9999999999.0, 60}});
         const QString two = f.document(piece(), {{QStringLiteral("0007"), 9999999999.0, 60}});
         DocumentSession a = DocumentSession::open(f.db(), piece(), one, kToday);
-        QCOMPARE(a.post(), Check());
+        QCOMPARE(said(a.post()), kDone);
         const QStringList before = f.snapshot();
         DocumentSession b = DocumentSession::open(f.db(), piece(), two, kToday);
-        const Check c = b.post();
-        QVERIFY(c && c->contains(QStringLiteral("计件工资的数值超出范围(整数部分最多12位)")));
+        const Outcome<> c = b.post();
+        QVERIFY(!c && c.message().contains(QStringLiteral("计件工资的数值超出范围(整数部分最多12位)")));
         QCOMPARE(f.snapshot(), before);
     }
 

@@ -6,8 +6,18 @@
 
 #include <QStringList>
 #include <QVariantMap>
+#include <initializer_list>
+#include <utility>
 
 namespace gz::test {
+
+// Column values by name: values({{"basegz", 1000}, {"jge", 300}}).
+inline QVariantMap values(std::initializer_list<std::pair<const char*, QVariant>> kv) {
+    QVariantMap v;
+    for (const auto& [k, val] : kv)
+        v.insert(QString::fromLatin1(k), val);
+    return v;
+}
 
 // Inserts one row; the column names are the test's own fixed texts, the values are bound.
 inline void insertRow(Database& db, const QString& table, const QVariantMap& values) {
@@ -22,9 +32,9 @@ inline void insertRow(Database& db, const QString& table, const QVariantMap& val
             p);
 }
 
-// A payroll row of an employee and month, its work date in that month.
-inline void addPayrollRow(Database& db, const QString& gh, const QString& etdate, const QString& branch,
-                          const QVariantMap& extra = {}) {
+// The fields a payroll row and a document line share: the employee (named after the number) and
+// the work date, with its year and month.
+inline QVariantMap employeeOnDate(const QString& gh, const QString& etdate, const QVariantMap& extra) {
     QVariantMap v = extra;
     v.insert(QStringLiteral("gh"), gh);
     v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
@@ -32,6 +42,13 @@ inline void addPayrollRow(Database& db, const QString& gh, const QString& etdate
     v.insert(QStringLiteral("yf"), QString::number(etdate.mid(5, 2).toInt()));
     v.insert(QStringLiteral("etdate"), etdate);
     v.insert(QStringLiteral("billdate"), etdate);
+    return v;
+}
+
+// A payroll row of an employee and month, its work date in that month.
+inline void addPayrollRow(Database& db, const QString& gh, const QString& etdate, const QString& branch,
+                          const QVariantMap& extra = {}) {
+    QVariantMap v = employeeOnDate(gh, etdate, extra);
     v.insert(QStringLiteral("branchname"), branch);
     insertRow(db, QStringLiteral("gzb"), v);
 }
@@ -40,13 +57,7 @@ inline void addPayrollRow(Database& db, const QString& gh, const QString& etdate
 inline void addLine(Database& db, const QString& table, const QString& gh, const QString& etdate,
                     const QString& branchid, const QString& prowork, double sl, double jge,
                     bool posted = true, bool reversed = false, const QVariantMap& extra = {}) {
-    QVariantMap v = extra;
-    v.insert(QStringLiteral("gh"), gh);
-    v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
-    v.insert(QStringLiteral("nf"), etdate.left(4));
-    v.insert(QStringLiteral("yf"), QString::number(etdate.mid(5, 2).toInt()));
-    v.insert(QStringLiteral("etdate"), etdate);
-    v.insert(QStringLiteral("billdate"), etdate);
+    QVariantMap v = employeeOnDate(gh, etdate, extra);
     v.insert(QStringLiteral("branchid"), branchid);
     v.insert(QStringLiteral("prowork"), prowork);
     v.insert(QStringLiteral("sl"), sl);
