@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     Context ctx(home, user, password, args);
     try {
         return cmd->run(ctx);
-    } catch (const gz::cli::Refusal& r) {
+    } catch (const gz::Refusal& r) {
         ctx.out.flush();
         if (!r.silent()) ctx.err << r.message() << "\n";
         return Refused;

@@ -24,7 +24,6 @@ QString pdfText(const QString& path) {
         .remove(u' ');
 }
 
-
 // The cells of an XLSX sheet as CSV lines.
 QList<QStringList> sheetRows(const QString& path) {
     QList<QStringList> rows;
@@ -77,8 +76,8 @@ private slots:
                                  << QStringList{"职工0001", "职工0002", "纽扣", "拉链", "33.00"}
                                  << QStringList{"冲销品", "计分品"};
         QTest::newRow("jjtotal one workshop")
-            << (QStringList{"jjtotal", "--branch", "01"} + test::kMarch) << QStringList{"纽扣", "25.00", "一车间"}
-            << QStringList{"拉链", "33.00"};
+            << (QStringList{"jjtotal", "--branch", "01"} + test::kMarch)
+            << QStringList{"纽扣", "25.00", "一车间"} << QStringList{"拉链", "33.00"};
         QTest::newRow("jftotal") << (QStringList{"jftotal"} + test::kMarch)
                                  << QStringList{"职工0003", "计分品", "100.00"} << QStringList{"纽扣"};
         QTest::newRow("jstotal") << (QStringList{"jstotal"} + test::kMarch)
@@ -104,8 +103,8 @@ private slots:
     // The sheet printed right after choosing the paid rows holds only those and their totals.
     void paidModePrintsPaidRowsAndTheirTotals() {
         const QString pdf = out(QStringLiteral("paid.pdf"));
-        const CliResult r = runGzgl(home_.path(), QStringList{"print", "gzb", "--mode", "paid"} + test::kMarch +
-                                                      QStringList{"--out", pdf});
+        const CliResult r = runGzgl(home_.path(), QStringList{"print", "gzb", "--mode", "paid"} +
+                                                      test::kMarch + QStringList{"--out", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(pdf);
         for (const QString& s : QStringList{"职工0001", "职工0003", "2150.00", "2130.00"})
@@ -126,8 +125,8 @@ private slots:
         QTest::newRow("gzb net") << (QStringList{"gzb"} + test::kMarch) << "实发工资" << 3 << 3030.0;
         QTest::newRow("gzb gross") << (QStringList{"gzb"} + test::kMarch) << "应发工资" << 3 << 3050.0;
         QTest::newRow("gzbs net") << (QStringList{"gzbs"} + test::kMarch) << "实发工资" << 3 << 3030.0;
-        QTest::newRow("gzbf paid") << (QStringList{"gzbf", "--mode", "paid"} + test::kMarch) << "实发工资" << 2
-                                   << 2130.0;
+        QTest::newRow("gzbf paid") << (QStringList{"gzbf", "--mode", "paid"} + test::kMarch) << "实发工资"
+                                   << 2 << 2130.0;
         QTest::newRow("jjtotal") << (QStringList{"jjtotal"} + test::kMarch) << "加工额" << 2 << 33.0;
         QTest::newRow("jftotal") << (QStringList{"jftotal"} + test::kMarch) << "加工金额" << 1 << 100.0;
         QTest::newRow("jstotal") << (QStringList{"jstotal"} + test::kMarch) << "加班工资" << 1 << 60.0;

@@ -1,10 +1,10 @@
 // The print commands: what each binds on which channel, what it leaves alone, and that every
 // shipped template prepares over its command's channels.
 
+#include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
-#include "common/Rows.h"
 #include "core/wages/DocumentKind.h"
 #include "print/Prints.h"
 #include "report/Channels.h"
@@ -84,26 +84,30 @@ private slots:
         report::installFactoryTemplates(folder());
         Database& d = db();
         d.exec(QStringLiteral("UPDATE company SET name = :p1"), {QStringLiteral("星光玩具厂")});
-        test::insertRow(d, QStringLiteral("employee"),
-                        test::values({{"intno", "000001"}, {"id", "0002"}, {"name", "王五"}, {"szbm", "包装车间"}}));
-        test::insertRow(d, QStringLiteral("employee"),
-                        test::values({{"intno", "000002"}, {"id", "0001"}, {"name", "张三"}, {"szbm", "缝纫车间"}}));
         test::insertRow(
             d, QStringLiteral("employee"),
-            test::values({{"intno", "000003"}, {"id", "0003"}, {"name", "李四"}, {"szbm", "缝纫车间"}, {"lcbj", 1}}));
+            test::values({{"intno", "000001"}, {"id", "0002"}, {"name", "王五"}, {"szbm", "包装车间"}}));
+        test::insertRow(
+            d, QStringLiteral("employee"),
+            test::values({{"intno", "000002"}, {"id", "0001"}, {"name", "张三"}, {"szbm", "缝纫车间"}}));
+        test::insertRow(
+            d, QStringLiteral("employee"),
+            test::values(
+                {{"intno", "000003"}, {"id", "0003"}, {"name", "李四"}, {"szbm", "缝纫车间"}, {"lcbj", 1}}));
         const QString day = QStringLiteral("2025-03-10");
         test::addPayrollRow(d, QStringLiteral("0001"), day, QStringLiteral("一车间"),
                             test::values({{"basegz", 1000}, {"payoff", 1}}));
-        test::addPayrollRow(d, QStringLiteral("0002"), day, QStringLiteral("二车间"), test::values({{"basegz", 500}}));
+        test::addPayrollRow(d, QStringLiteral("0002"), day, QStringLiteral("二车间"),
+                            test::values({{"basegz", 500}}));
         test::addPayrollRow(d, QStringLiteral("0003"), day, QStringLiteral("一车间"),
                             test::values({{"basegz", 700}, {"lcbj", 1}}));
         test::insertRow(d, QStringLiteral("branch"),
                         test::values({{"intno", "0000000001"}, {"id", "01"}, {"name", "一车间"}}));
         test::insertRow(d, QStringLiteral("jjgzlist"),
                         test::values({{"intno", "2503000007"},
-                             {"billdate", "2025-03-15"},
-                             {"branchname", "缝纫车间"},
-                             {"pass", 1}}));
+                                      {"billdate", "2025-03-15"},
+                                      {"branchname", "缝纫车间"},
+                                      {"pass", 1}}));
         // Lines stored out of order: the print lists them by line number.
         for (const char* no : {"0000000003", "0000000001", "0000000002"})
             test::addLine(d, QStringLiteral("jjgzdetail"), QStringLiteral("0001"),

@@ -56,7 +56,8 @@ Outcome<QString> dateCell(const QString& table, const Row& r, const char* name, 
     std::optional<QDate> d = spreadsheetSerialDate(t);
     if (!d && t.size() != 5) d = appDateFormat().read(t);
     if (!d || !isStorableDate(*d))
-        return refuse(QStringLiteral("%1列的'%2'不是有效日期！").arg(columnCaption(table, QString::fromLatin1(name)), t));
+        return refuse(QStringLiteral("%1列的'%2'不是有效日期！")
+                          .arg(columnCaption(table, QString::fromLatin1(name)), t));
     return dateToStored(*d);
 }
 
@@ -217,7 +218,8 @@ Outcome<int> importTable(Database& db, const QString& table, const TableFile& fi
             r.insert(file.header[c], rec.value(c));
         // Numbers are trimmed as the editors trim them: "G1 " would otherwise be stored as an item
         // that no look-up ever finds.
-        if (r.contains(QStringLiteral("id"))) r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
+        if (r.contains(QStringLiteral("id")))
+            r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
         if (auto row = importRow(db, table, r, today); !row) return onLine(file.lines[i], row.refusal());
     }
     tx.commit();

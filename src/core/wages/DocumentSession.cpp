@@ -259,11 +259,13 @@ Outcome<> DocumentSession::enterLineFigures(int row, const std::vector<std::pair
         const Outcome<double> pay =
             overtimePay(figure("dj"), figure("overtime"), overtimeMultiple(*db_), figure("spelltime"));
         if (!pay) return pay.refusal();
-        if (auto r = setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)); !r) return r;
+        if (auto r = setLineText(row, QStringLiteral("overje"), QString::number(pay.value(), 'f', 2)); !r)
+            return r;
     }
     if (kind_->timeBoxes && given("latetime") && !given("lateje")) {
         const double deduction = latenessDeduction(kDefaultLateRate, figure("latetime"));
-        if (auto r = setLineText(row, QStringLiteral("lateje"), QString::number(deduction, 'f', 2)); !r) return r;
+        if (auto r = setLineText(row, QStringLiteral("lateje"), QString::number(deduction, 'f', 2)); !r)
+            return r;
     }
     const double amount = lineAmount(*kind_, {figure("dj"), figure("sl"), figure("proinf"), figure("qsinf"),
                                               figure("superscale"), figure("backtime")});

@@ -70,7 +70,7 @@ void clearForNewLine(const DocumentKind& kind, LineEditorBoxes& b);
 // "请输入员工姓名！", "请输入员工号！", "请输入员工号与姓名不符！", "请输入货号！",
 // "请输入货号与品名不符！", a number beyond the formats or a remark longer than its column (both
 // naming the box). An employee created before the item check refuses stays.
-Outcome<> saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int row, LineEditorBoxes& boxes,
-                     const QString& branchName);
+Outcome<> saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines, int row,
+                         LineEditorBoxes& boxes, const QString& branchName);
 
 } // namespace gz

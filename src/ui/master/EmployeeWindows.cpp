@@ -509,10 +509,7 @@ void EmployeeListWindow::pickSearchDate() {
     const SearchColumn* c = employees_.searchColumn(selector()->currentText());
     if (!c || !c->date) return;
     QDate start = QDate::currentDate();
-    try {
-        if (auto d = appDateFormat().parse(searchBox()->text())) start = *d;
-    } catch (const Error&) {
-    }
+    if (auto d = appDateFormat().read(searchBox()->text())) start = *d;
     if (const std::optional<QDate> d = prompter().pickDate(this, start))
         searchBox()->setText(appDateFormat().format(*d));
 }

@@ -211,11 +211,7 @@ bool DateBox::isBlank() const {
 
 QDate DateBox::date() const {
     if (isBlank()) return {};
-    try {
-        return appDateFormat().parse(text()).value_or(QDate());
-    } catch (const Error&) {
-        return {};
-    }
+    return appDateFormat().read(text()).value_or(QDate());
 }
 
 void DateBox::setDate(const QDate& d) {

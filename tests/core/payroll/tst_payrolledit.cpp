@@ -299,7 +299,7 @@ void TestPayrollEdit::typedText() {
     test::TempHome home;
     Database& db = home.db();
     EditForm f;
-    f.load(db, addRow(db, m({{"basegz", 1000}})));
+    f.load(db, addRow(db, test::values({{"basegz", 1000}})));
     const QString before = f.box(field);
     const Outcome<> typed = f.typeBox(field, text);
     QCOMPARE(typed.message(), refusal);
@@ -325,7 +325,7 @@ void TestPayrollEdit::saveRefusedWhenTheRowChangedMeanwhile() {
     QFETCH(QString, refusal);
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, m({{"basegz", 1000}, {"jge", 300}}));
+    const qint64 id = addRow(db, test::values({{"basegz", 1000}, {"jge", 300}}));
     EditForm f;
     f.load(db, id);
     QVERIFY(f.typeBox(QStringLiteral("water"), QStringLiteral("20")));

@@ -331,7 +331,7 @@ private slots:
                            "CREATE TRIGGER fail_upd BEFORE UPDATE ON gzb BEGIN UPDATE writes SET n = n + 1;"
                            " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;"));
         DocumentSession s = DocumentSession::open(f.db(), *kind, doc, kToday);
-        QVERIFY(s.recalculate()); // what posting does before its checks
+        if (!reversal) QVERIFY(s.recalculate()); // what posting does before its checks
         const QStringList before = f.snapshot();
         if (reversal)
             QVERIFY_THROWS_EXCEPTION(gz::Error, DocumentSession::reverse(f.db(), *kind, doc));
@@ -633,7 +633,8 @@ private slots:
         QVERIFY(s.setLineText(0, QStringLiteral("sl"), QString()));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("0"));
         QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("7")));
-        QVERIFY_THROWS_EXCEPTION(gz::Error, (void)s.setLineText(0, QStringLiteral("sl"), QStringLiteral("abc")));
+        QVERIFY_THROWS_EXCEPTION(gz::Error,
+                                 (void)s.setLineText(0, QStringLiteral("sl"), QStringLiteral("abc")));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("7"));
     }
 
