@@ -4,6 +4,7 @@
 // view, 转抄; the refusals that protect money; the line editor.
 
 #include "MasterFixture.h"
+#include "common/Outcomes.h"
 #include "core/wages/DocumentKind.h"
 #include "report/Factory.h"
 #include "ui/app/LoginWindow.h"
@@ -303,7 +304,7 @@ private slots:
         // a second window on the same document (another program) posts first
         DocumentSession other = DocumentSession::open(f.db(), k, e->session().number(), test::kMasterToday);
         other.boxes().branchId = QStringLiteral("0001");
-        QVERIFY(!other.post());
+        QCOMPARE(test::said(other.post()), test::kDone);
         f.ui.prompter.answer(QStringLiteral("ok"));
         e->action(QStringLiteral("过帐O"))->trigger();
         QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("该单据已过帐,不能再过帐！"));
@@ -322,7 +323,8 @@ private slots:
         list->openCurrent();
         PostedViewWindow* v = viewOf(list);
         QVERIFY(v);
-        QVERIFY(!DocumentSession::reverse(f.db(), k, v->number())); // elsewhere first
+        QCOMPARE(test::said(DocumentSession::reverse(f.db(), k, v->number())),
+                 test::kDone); // elsewhere first
         f.ui.prompter.answer(QStringLiteral("ok"));
         v->action(QStringLiteral("冲数"))->trigger();
         QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("该单据已冲数,不能再冲数！"));
@@ -411,7 +413,7 @@ private slots:
             DocumentSession::startNew(f.db(), documentKind(KindId::Piece), test::kMasterToday);
         s.boxes().branchId = QStringLiteral("0001");
         s.employeeIntoLine(0, *findEmployee(f.db(), QStringLiteral("0001")));
-        QVERIFY(!s.post());
+        QCOMPARE(test::said(s.post()), test::kDone);
         list->documentChanged(s.number());
         // the double-click still opens; the posted view withholds 冲数
         test::doubleClickRow(list->grid(), 0);

@@ -449,7 +449,7 @@ void DocumentEntryWindow::editLine() {
     pullBoxes();
     const auto outcome = session_->canEditLine();
     if (!carriedOut(this, outcome)) {
-        if (!outcome.has_value() || !outcome->isEmpty()) selectBox(workshop_);
+        if (!outcome.isSilent()) selectBox(workshop_);
         return;
     }
     auto* editor = new LineEditorWindow(ctx_, *session_, this);
@@ -472,7 +472,7 @@ void DocumentEntryWindow::recalculate() {
     const auto outcome = session_->recalculate();
     showLines();
     if (!carriedOut(this, outcome)) {
-        if (outcome.has_value() && !outcome->isEmpty()) selectBox(workshop_);
+        if (!outcome.isSilent()) selectBox(workshop_);
         return;
     }
     pushBoxes();
@@ -484,7 +484,7 @@ void DocumentEntryWindow::post() {
     grid_->finishEditing();
     if (!prompter().okCancel(this, QStringLiteral("确实要过帐吗?"), QStringLiteral("提示！"))) return;
     pullBoxes();
-    Check outcome;
+    Outcome<> outcome = gz::done();
     {
         BusyCursor busy;
         outcome = session_->post();
@@ -523,7 +523,7 @@ void DocumentEntryWindow::restorePrint() {
 void DocumentEntryWindow::copyDocument() {
     grid_->finishEditing();
     pullBoxes();
-    Result<QString> outcome = QString();
+    Outcome<QString> outcome = QString();
     {
         BusyCursor busy;
         outcome = session_->copy();

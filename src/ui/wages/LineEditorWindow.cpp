@@ -39,7 +39,7 @@ double comboNumber(const QComboBox* box) {
 } // namespace
 
 LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& session, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), session_(session), time_(session.kind().id == KindId::Time) {
+    : QWidget(parent), ctx_(ctx), session_(session), time_(session.kind().timeBoxes) {
     const DocumentKind& kind = session.kind();
     setWindowTitle(kind.editorCaption);
     // No system menu (closed with 关闭); above the other windows.
@@ -265,7 +265,7 @@ void LineEditorWindow::recompute() {
 void LineEditorWindow::left(QWidget* w) {
     const DocumentKind& kind = session_.kind();
     pull();
-    Check outcome;
+    Outcome<> outcome = gz::done();
     if (w == gh_)
         outcome = leaveEmployeeNumber(ctx_.db, kind, boxes_);
     else if (w == xm_)
@@ -303,7 +303,7 @@ void LineEditorWindow::save() {
     const QString branchName = session_.boxes().branchName;
     const auto outcome = saveLineEditor(ctx_.db, session_.kind(), session_.lines(), row_, boxes_, branchName);
     if (!carriedOut(this, outcome)) {
-        const QString m = outcome ? *outcome : QString();
+        const QString& m = outcome.message();
         if (m.contains(QStringLiteral("姓名")) && !m.contains(QStringLiteral("员工号")))
             selectBox(xm_);
         else if (m.contains(QStringLiteral("员工号")))

@@ -18,12 +18,6 @@ bool carriedOut(QWidget* parent, const Outcome<>& outcome) {
     return false;
 }
 
-bool carriedOut(QWidget* parent, const Check& check) {
-    if (!check) return true;
-    if (!check->isEmpty()) prompter().message(parent, *check);
-    return false;
-}
-
 BusyCursor::BusyCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -3,7 +3,6 @@
 // long commands, and labelled read-only boxes.
 
 #include "core/Outcome.h"
-#include "core/master/Outcome.h"
 
 #include <QString>
 #include <functional>
@@ -20,10 +19,6 @@ namespace gz::ui {
 bool carriedOut(QWidget* parent, const Outcome<>& outcome);
 template <class T> bool carriedOut(QWidget* parent, const Outcome<T>& outcome) {
     return outcome ? true : carriedOut(parent, Outcome<>(outcome.refusal()));
-}
-bool carriedOut(QWidget* parent, const Check& check);
-template <class T> bool carriedOut(QWidget* parent, const Result<T>& result) {
-    return carriedOut(parent, result.check());
 }
 
 // The hourglass for the time of a scope.

@@ -21,15 +21,15 @@ class TestDocumentList : public QObject {
         const QString a = f.document(piece(), {{"0007", 10, 1}});
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), test::kToday);
         s.boxes().branchId = QStringLiteral("0002");
-        s.typeEmployeeIntoLine(0, QStringLiteral("0008"));
-        [&] { QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("5")).isDone()); }();
-        s.recalculate();
-        s.returnToList();
+        test::expectDone(s.typeEmployeeIntoLine(0, QStringLiteral("0008")));
+        test::expectDone(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("5")));
+        test::expectDone(s.recalculate());
+        test::expectDone(s.returnToList());
         const QString b = s.number();
         const QString c = f.document(piece(), {{"0007", 2, 3}});
         DocumentSession p = DocumentSession::open(f.db(), piece(), c, test::kToday);
-        [&] { QVERIFY(!p.post()); }();
-        [&] { QVERIFY(!DocumentSession::reverse(f.db(), piece(), c)); }();
+        test::expectDone(p.post());
+        test::expectDone(DocumentSession::reverse(f.db(), piece(), c));
         return {a, b, c};
     }
 
@@ -119,7 +119,7 @@ private slots:
         const QStringList docs = three(f);
         const QString posted = f.document(piece(), {{"0008", 1, 1}});
         DocumentSession s = DocumentSession::open(f.db(), piece(), posted, test::kToday);
-        QVERIFY(!s.post());
+        QCOMPARE(test::said(s.post()), test::kDone);
         DocumentList l(f.db(), piece());
         l.openAll();
         QCOMPARE(l.state(l.rowOf(docs[0])), DocumentList::RowState::Open);
