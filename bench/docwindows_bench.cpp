@@ -242,7 +242,7 @@ void BM_PostCore200(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        if (s.post()) state.SkipWithError("posting refused");
+        if (!s.post()) state.SkipWithError("posting refused");
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
 }
