@@ -658,6 +658,17 @@ void Dataset::post(int row) {
     if (q.next()) readInto(row, q);
 }
 
+bool Dataset::reread(int row) {
+    if (!editable()) throw databaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (row < 0 || row >= rows_) return false;
+    if (row == editRow_) cancel(row);
+    if (row >= rows_) return false; // it was an appended row, now gone
+    Query q(*db_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = :p1").arg(table_), {rowIds_[row]});
+    if (!q.next()) return false;
+    readInto(row, q);
+    return true;
+}
+
 void Dataset::cancel(int row) {
     if (row != editRow_ || editRow_ < 0) return;
     if (inserted_) {

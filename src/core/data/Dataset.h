@@ -84,6 +84,9 @@ public:
     void cancel(int row);
     // Deletes a row from the data file and from the dataset.
     void remove(int row);
+    // Reads a row again from the data file after something else wrote it (its pending changes
+    // are dropped). Returns false, leaving the row as it was, when the row is no longer there.
+    bool reread(int row);
 
     // Per-column display formats: numeric pictures for numbers; dates use the application's short
     // date format unless the column has its own DateFormat.

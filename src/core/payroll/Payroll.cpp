@@ -61,6 +61,30 @@ std::optional<Mode> modeFromName(const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The totals row from the rows of a list.
+void writeTotals(Database& db, const Dataset& rows, const QString& workshop) {
+    const QString table = QStringLiteral("gzbtotal");
+    writeTotalsRow(db, table,
+                   {QStringLiteral("totalqty"), QStringLiteral("jge"), QStringLiteral("spellje"),
+                    QStringLiteral("pointje"), QStringLiteral("overje"), QStringLiteral("yfgz"),
+                    QStringLiteral("sfgz"), QStringLiteral("branchname")},
+                   {rows.rowCount(), columnSum(rows, "jge"), columnSum(rows, "spellje"),
+                    columnSum(rows, "pointje"), columnSum(rows, "overje"), columnSum(rows, "yfgz"),
+                    columnSum(rows, "sfgz"), totalsCaption(table, workshop)},
+                   {QStringLiteral("gh")});
+}
+
+} // namespace
+
+Totals retotal(Database& db, const Dataset& list, const QString& workshop) {
+    Transaction tx(db);
+    writeTotals(db, list, workshop);
+    tx.commit();
+    return readTotals(db);
+}
+
 Totals refresh(Database& db, const Filter& f, Dataset* list) {
     requirePeriod(f.from, f.to);
     const Params p = filterParams(f);
@@ -79,15 +103,7 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
             p);
     // The totals take the same rows as the list, so they are summed from it rather than read again.
     openList(db, f, rows);
-    const QString table = QStringLiteral("gzbtotal");
-    writeTotalsRow(db, table,
-                   {QStringLiteral("totalqty"), QStringLiteral("jge"), QStringLiteral("spellje"),
-                    QStringLiteral("pointje"), QStringLiteral("overje"), QStringLiteral("yfgz"),
-                    QStringLiteral("sfgz"), QStringLiteral("branchname")},
-                   {rows.rowCount(), columnSum(rows, "jge"), columnSum(rows, "spellje"),
-                    columnSum(rows, "pointje"), columnSum(rows, "overje"), columnSum(rows, "yfgz"),
-                    columnSum(rows, "sfgz"), totalsCaption(table, f.workshop)},
-                   {QStringLiteral("gh")});
+    writeTotals(db, rows, f.workshop);
     tx.commit();
     return readTotals(db);
 }

@@ -78,6 +78,10 @@ struct Totals {
 // selected rows ordered by department and employee. An invalid date raises the conversion error
 // before anything is written. All writes happen in one transaction.
 Totals refresh(Database& db, const Filter& filter, Dataset* list = nullptr);
+// The totals row summed again from a list as it stands, e.g. after one of its rows was saved, so
+// that the totals shown and printed stay those of the rows shown; `workshop` is the workshop
+// filter of the refresh that opened the list.
+Totals retotal(Database& db, const Dataset& list, const QString& workshop);
 // Reopens the list alone (editable, all columns of gzb, ordered by branchname, gh).
 void openList(Database& db, const Filter& filter, Dataset& list);
 // The totals row as stored (an empty Totals when gzbtotal has no row).

@@ -1,6 +1,7 @@
 #include "core/payroll/PayrollEdit.h"
 
 #include "core/data/Database.h"
+#include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
@@ -226,6 +227,34 @@ Outcome<> EditForm::save(Database& db) {
         stored_.insert(it.key(), it.value());
     loaded_ = boxes_;
     return done();
+}
+
+Outcome<Totals> saveShown(Database& db, EditForm& form, Dataset& list, int row, const QString& workshop) {
+    Transaction tx(db);
+    if (Outcome<> saved = form.save(db); !saved) return saved.refusal();
+    list.reread(row);
+    Totals t = retotal(db, list, workshop);
+    tx.commit();
+    return t;
+}
+
+const QStringList& gridTypedColumns() {
+    static const QStringList cols = [] {
+        QStringList c;
+        for (const GridColumn& g : gridColumns())
+            if (EditForm::typedFields().contains(g.field)) c << g.field;
+        return c;
+    }();
+    return cols;
+}
+
+Outcome<Totals> saveTypedCell(Database& db, Dataset& list, int row, const QString& field, const QString& text,
+                              const QString& workshop) {
+    if (!gridTypedColumns().contains(field) || row < 0 || row >= list.rowCount()) return stopSilently();
+    EditForm form;
+    form.load(db, list.rowId(row));
+    if (Outcome<> typed = form.typeBox(field, text); !typed) return typed.refusal();
+    return saveShown(db, form, list, row, workshop);
 }
 
 qint64 findPayrollRow(Database& db, const QString& gh, int year, int month) {

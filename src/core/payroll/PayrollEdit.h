@@ -3,6 +3,7 @@
 // that runs when a box is left, and the save of 确定.
 
 #include "core/Outcome.h"
+#include "core/payroll/Payroll.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,7 +12,8 @@
 
 namespace gz {
 class Database;
-}
+class Dataset;
+} // namespace gz
 
 namespace gz::payroll {
 
@@ -68,6 +70,19 @@ private:
     QHash<QString, QString> loaded_; // box texts as loaded
     QHash<QString, double> stored_;  // stored values as loaded
 };
+
+// 确定 of the edit window opened on row `row` of the payroll list: saves the form, reads that row
+// back into the list and sums the totals row again from the list (`workshop`: the workshop filter
+// of the list's refresh). Everything in one transaction. Returns the new totals.
+Outcome<Totals> saveShown(Database& db, EditForm& form, Dataset& list, int row, const QString& workshop);
+
+// The payroll grid's columns that take typing (a typed amount, the remark), in grid order.
+const QStringList& gridTypedColumns();
+// Typing into one of those cells of the list: the row's edit form with that one box changed,
+// saved exactly as 确定 saves it (gross and net pay recomputed the edit window's way), the row
+// read back and the totals summed again.
+Outcome<Totals> saveTypedCell(Database& db, Dataset& list, int row, const QString& field, const QString& text,
+                              const QString& workshop);
 
 // The rowid of an employee's payroll row of a month; -1 when there is none.
 qint64 findPayrollRow(Database& db, const QString& gh, int year, int month);

@@ -101,6 +101,32 @@ private slots:
                  QStringLiteral("2025-04-30"));
     }
 
+    // A row written by another statement is read back into the list alone; a row deleted since
+    // stays as the list had it.
+    void rereadOneRow() {
+        TempHome home;
+        addLines(home.db(), 3);
+        Dataset ds;
+        ds.openTable(home.db(), QStringLiteral("jjgzdetail"), QStringLiteral("ORDER BY intno"));
+        const int sl = ds.columnIndex(QStringLiteral("sl"));
+        home.db().exec(QStringLiteral("UPDATE jjgzdetail SET sl = sl + 100"));
+        QVERIFY(ds.reread(1));
+        QCOMPARE(ds.real(1, sl), 102.0);
+        QCOMPARE(ds.real(0, sl), 1.0); // the other rows are not read again
+        QCOMPARE(ds.real(2, sl), 3.0);
+        ds.setValue(2, sl, 7.0); // a pending change is dropped
+        QVERIFY(ds.reread(2));
+        QCOMPARE(ds.real(2, sl), 103.0);
+        QVERIFY(!ds.modified(2));
+        home.db().exec(QStringLiteral("DELETE FROM jjgzdetail WHERE intno = '0000000001'"));
+        QVERIFY(!ds.reread(0));
+        QCOMPARE(ds.real(0, sl), 1.0);
+        QVERIFY(!ds.reread(5));
+        Dataset ro;
+        ro.open(home.db(), QStringLiteral("SELECT sl FROM jjgzdetail"));
+        QVERIFY_THROWS_EXCEPTION(Error, ro.reread(0));
+    }
+
     void typedTextThatIsNoNumber() {
         TempHome home;
         addLines(home.db(), 1);

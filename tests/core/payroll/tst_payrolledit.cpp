@@ -2,6 +2,7 @@
 
 #include "common/Rows.h"
 #include "common/TempHome.h"
+#include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
@@ -42,6 +43,10 @@ private slots:
     void typedText();
     void saveRefusedWhenTheRowChangedMeanwhile_data();
     void saveRefusedWhenTheRowChangedMeanwhile();
+    void saveShownChangesThatRowAndTheTotals();
+    void typedCellSavesAsTheEditWindow_data();
+    void typedCellSavesAsTheEditWindow();
+    void typedCellOutsideTheTypedColumns();
 };
 
 void TestPayrollEdit::loadShowsTwoDecimals() {
@@ -234,6 +239,128 @@ void TestPayrollEdit::findRow() {
     QVERIFY(findPayrollRow(db, QStringLiteral("0001"), 2025, 3) > 0);
     QCOMPARE(findPayrollRow(db, QStringLiteral("0001"), 2025, 4), qint64(-1));
     QCOMPARE(findPayrollRow(db, QStringLiteral("0002"), 2025, 3), qint64(-1));
+}
+
+namespace {
+
+// Three March rows in department order, listed and totalled by a refresh.
+struct ListedMonth {
+    test::TempHome home;
+    Dataset list;
+    Filter filter;
+    ListedMonth() {
+        Database& db = home.db();
+        test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"),
+                            QStringLiteral("一车间"), m({{"basegz", 1000}, {"jge", 200.25}, {"lateje", 30}}));
+        test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-06"),
+                            QStringLiteral("一车间"), m({{"basegz", 800}, {"allowance", 10}}));
+        test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-07"),
+                            QStringLiteral("二车间"), m({{"basegz", 500}}));
+        filter.from = QDate(2025, 3, 1);
+        filter.to = QDate(2025, 3, 31);
+        refresh(db, filter, &list);
+    }
+    double stored(const char* gh, const char* f) {
+        return home.db()
+            .scalar(QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1").arg(QLatin1String(f)),
+                    {QString::fromLatin1(gh)})
+            .toDouble();
+    }
+    double listed(int row, const char* f) { return list.real(row, list.columnIndex(QString::fromLatin1(f))); }
+};
+
+} // namespace
+
+void TestPayrollEdit::saveShownChangesThatRowAndTheTotals() {
+    ListedMonth mo;
+    Database& db = mo.home.db();
+    QCOMPARE(readTotals(db).sfgz, 1200.25 + 810 + 500);
+    EditForm f;
+    f.load(db, mo.list.rowId(1));
+    f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
+    f.setBox(QStringLiteral("water"), QStringLiteral("5"));
+    const Outcome<Totals> t = saveShown(db, f, mo.list, 1, QString());
+    QVERIFY(t.isDone());
+    // The row in the file and in the list.
+    QCOMPARE(mo.stored("0002", "yfgz"), 910.0);
+    QCOMPARE(mo.stored("0002", "sfgz"), 905.0);
+    QCOMPARE(mo.listed(1, "allbonus"), 100.0);
+    QCOMPARE(mo.listed(1, "sfgz"), 905.0);
+    // The other rows are untouched: their pay is still what the refresh computed.
+    QCOMPARE(mo.stored("0001", "sfgz"), 1200.25);
+    QCOMPARE(mo.stored("0003", "yfgz"), 500.0);
+    QCOMPARE(mo.stored("0001", "allbonus"), 0.0);
+    // The totals follow the saved row, in the window and in the totals row the prints read.
+    QCOMPARE(t->yfgz, 1200.25 + 910 + 500);
+    QCOMPARE(t->sfgz, 1200.25 + 905 + 500);
+    QCOMPARE(t->count, 3.0);
+    QCOMPARE(readTotals(db).sfgz, t->sfgz);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzbtotal")).toInt(), 1);
+}
+
+void TestPayrollEdit::typedCellSavesAsTheEditWindow_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("gross");
+    QTest::addColumn<double>("net");
+    // Row 0: base 1000, piece 200.25, a stored lateness deduction of 30 that the edit window's net
+    // pay subtracts.
+    QTest::newRow("allowance") << "allowance"
+                               << "50" << 1250.25 << 1220.25;
+    QTest::newRow("deduction") << "water"
+                               << "12.5" << 1200.25 << 1157.75;
+    QTest::newRow("emptied") << "allbonus"
+                             << "" << 1200.25 << 1170.25;
+    QTest::newRow("other, negative") << "appje"
+                                     << "-20" << 1200.25 << 1150.25;
+}
+
+void TestPayrollEdit::typedCellSavesAsTheEditWindow() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(double, gross);
+    QFETCH(double, net);
+    ListedMonth mo;
+    Database& db = mo.home.db();
+    // The same edit through the edit window's form, on a copy of the file's row, gives the same row.
+    const Outcome<Totals> t = saveTypedCell(db, mo.list, 0, field, text, QString());
+    QVERIFY(t.isDone());
+    QCOMPARE(mo.stored("0001", "yfgz"), gross);
+    QCOMPARE(mo.stored("0001", "sfgz"), net);
+    QCOMPARE(mo.stored("0001", field.toLatin1().constData()), text.isEmpty() ? 0.0 : text.toDouble());
+    QCOMPARE(mo.listed(0, "sfgz"), net);
+    QCOMPARE(mo.stored("0001", "jge"), 200.25); // accumulated wages are not rounded by the save
+    QCOMPARE(t->sfgz, net + 810 + 500);
+    // A remark cell is saved the same way.
+    QVERIFY(saveTypedCell(db, mo.list, 2, QStringLiteral("remark"), QStringLiteral("已核对"), QString())
+                .isDone());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT remark FROM gzb WHERE gh = '0003'")).toString(),
+             QStringLiteral("已核对"));
+}
+
+void TestPayrollEdit::typedCellOutsideTheTypedColumns() {
+    QCOMPARE(gridTypedColumns(),
+             QStringList({QStringLiteral("allbonus"), QStringLiteral("allowance"), QStringLiteral("bedding"),
+                          QStringLiteral("sanitation"), QStringLiteral("amerce"), QStringLiteral("water"),
+                          QStringLiteral("electric"), QStringLiteral("appje"), QStringLiteral("remark")}));
+    ListedMonth mo;
+    Database& db = mo.home.db();
+    // Shown-only columns and rows outside the list take nothing.
+    QVERIFY(
+        saveTypedCell(db, mo.list, 0, QStringLiteral("basegz"), QStringLiteral("1"), QString()).isSilent());
+    QVERIFY(saveTypedCell(db, mo.list, 0, QStringLiteral("yfgz"), QStringLiteral("1"), QString()).isSilent());
+    QVERIFY(
+        saveTypedCell(db, mo.list, 3, QStringLiteral("water"), QStringLiteral("1"), QString()).isSilent());
+    QCOMPARE(mo.stored("0001", "basegz"), 1000.0);
+    // Text that is not a number is refused as the edit window's box refuses it; nothing is written.
+    const Outcome<Totals> bad =
+        saveTypedCell(db, mo.list, 0, QStringLiteral("water"), QStringLiteral("1.2.3"), QString());
+    QCOMPARE(bad.message(), QStringLiteral("水费不是有效的数字！"));
+    QCOMPARE(
+        saveTypedCell(db, mo.list, 0, QStringLiteral("allbonus"), QStringLiteral("-5"), QString()).message(),
+        QStringLiteral("全勤奖只能输入数字和小数点！"));
+    QCOMPARE(mo.stored("0001", "water"), 0.0);
+    QCOMPARE(mo.stored("0001", "sfgz"), 1200.25);
 }
 
 QTEST_GUILESS_MAIN(TestPayrollEdit)

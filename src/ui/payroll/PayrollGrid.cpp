@@ -1,0 +1,138 @@
+#include "ui/payroll/PayrollGrid.h"
+
+#include "core/data/Formats.h"
+#include "core/payroll/FilterBoxes.h"
+#include "core/payroll/Payroll.h"
+#include "core/payroll/PayrollEdit.h"
+#include "ui/master/MasterWidgets.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace gz::ui {
+
+namespace {
+
+const QColor kRed(Qt::red);
+const QColor kBlue(Qt::blue);
+
+bool redColumn(const QString& field) {
+    return field == QLatin1String("yfgz") || field == QLatin1String("sfgz");
+}
+
+// The keys each typed box of the edit window takes.
+QString acceptedKeys(const QString& field) {
+    static const QStringList withMinus = {QStringLiteral("lateje"), QStringLiteral("deposit"),
+                                          QStringLiteral("deduce"), QStringLiteral("appje")};
+    if (field == QLatin1String("remark")) return QString();
+    return kDigits + QStringLiteral(".") + (withMinus.contains(field) ? QStringLiteral("-") : QString());
+}
+
+} // namespace
+
+PayrollModel::PayrollModel(QObject* parent) : DatasetModel(parent) {
+    std::vector<GridColumn> cols;
+    for (const payroll::GridColumn& c : payroll::gridColumns()) {
+        GridColumn g;
+        g.field = c.field;
+        g.title = c.title;
+        g.width = c.width;
+        g.format = payroll::payrollColumnFormat(c.field);
+        g.check = c.field == QLatin1String("payoff");
+        cols.push_back(g);
+        fields_ << c.field;
+    }
+    setColumns(std::move(cols));
+    setColour([this](int row, int column, bool background) -> std::optional<QColor> {
+        if (background) return std::nullopt;
+        if (auto c = rowColour(row)) return c;
+        if (redColumn(field(column))) return kRed;
+        return std::nullopt;
+    });
+}
+
+QString PayrollModel::field(int column) const {
+    return fields_.value(column);
+}
+
+int PayrollModel::columnOf(const QString& f) const {
+    return int(fields_.indexOf(f));
+}
+
+std::optional<QColor> PayrollModel::rowColour(int row) const {
+    const Dataset* ds = dataset();
+    if (!ds || !ds->isOpen() || row >= ds->rowCount()) return std::nullopt;
+    if (ds->real(row, ds->columnIndex(QStringLiteral("payoff"))) != 0) return kBlue;
+    if (ds->real(row, ds->columnIndex(QStringLiteral("lcbj"))) != 0) return kRed;
+    return std::nullopt;
+}
+
+Qt::ItemFlags PayrollModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = DatasetModel::flags(index);
+    if (index.isValid() && payroll::gridTypedColumns().contains(field(index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant PayrollModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::EditRole && index.isValid()) {
+        // The box starts from the value as the edit window shows it.
+        const Dataset* ds = dataset();
+        const int col = datasetColumn(index.column());
+        if (!ds || col < 0) return {};
+        if (field(index.column()) == QLatin1String("remark")) return ds->text(index.row(), col);
+        return formatNumber(ds->real(index.row(), col), QStringLiteral("0.00"));
+    }
+    return DatasetModel::data(index, role);
+}
+
+bool PayrollModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !save_) return false;
+    if (!save_(index.row(), field(index.column()), value.toString())) return false;
+    rowsChanged(index.row(), index.row());
+    return true;
+}
+
+QVariant PayrollModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ForegroundRole && orientation == Qt::Horizontal && redColumn(field(section))) return kRed;
+    return DatasetModel::headerData(section, orientation, role);
+}
+
+QWidget* PayrollCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const {
+    auto* box = new QLineEdit(parent);
+    const auto* m = qobject_cast<const PayrollModel*>(index.model());
+    const QString f = m ? m->field(index.column()) : QString();
+    const QString keys = acceptedKeys(f);
+    if (!keys.isEmpty()) {
+        acceptOnly(box, keys);
+        box->setAlignment(Qt::AlignRight);
+    } else {
+        fitColumn(box, "gzb", "remark");
+    }
+    box->setAccessibleName(m ? m->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString()
+                             : QString());
+    box->installEventFilter(const_cast<PayrollCellDelegate*>(this));
+    return box;
+}
+
+void PayrollCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // The view selects the text, so a key that opened the box replaces it.
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setText(index.data(Qt::EditRole).toString());
+}
+
+bool PayrollCellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            emit commitData(box);
+            emit closeEditor(box, QAbstractItemDelegate::NoHint);
+            emit enterPressed();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+} // namespace gz::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The payroll grid: the list's columns with their titles, widths and display formats; rows of
+// employees who left in red, paid rows in blue (blue wins), gross and net pay in red under red
+// titles, the paid mark as a check box. The typed columns take typing through a box that accepts
+// what the edit window's box accepts.
+
+#include "ui/common/DatasetModel.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+namespace gz::ui {
+
+class PayrollModel : public DatasetModel {
+    Q_OBJECT
+public:
+    // Saves a typed cell; false when it was not saved.
+    using Save = std::function<bool(int row, const QString& field, const QString& text)>;
+
+    explicit PayrollModel(QObject* parent = nullptr);
+    void setSave(Save save) { save_ = std::move(save); }
+    QString field(int column) const;
+    int columnOf(const QString& field) const;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::optional<QColor> rowColour(int row) const;
+    QStringList fields_;
+    Save save_;
+};
+
+// The box of a typed cell: the edit window's accepted keys; Enter saves and moves down.
+class PayrollCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+signals:
+    // Enter in a cell box: after the cell was saved, the same column of the next row.
+    void enterPressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace gz::ui

@@ -1,0 +1,310 @@
+#include "ui/payroll/PayrollWindow.h"
+
+#include "core/data/Dataset.h"
+#include "core/payroll/PayrollEdit.h"
+#include "core/session/RunValues.h"
+#include "core/session/Session.h"
+#include "ui/common/ErrorReporting.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/Windows.h"
+#include "ui/master/MasterWidgets.h"
+#include "ui/payroll/FilterBoxes.h"
+#include "ui/payroll/PayrollEditWindow.h"
+#include "ui/payroll/PayrollGrid.h"
+#include "ui/payroll/PayrollPrinting.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace gz::ui {
+
+namespace {
+
+// The mark and clear commands: the administrator, who types the login password again.
+Outcome<> checkAdministrator(const QString& typed, const QString& wrongPasswordText) {
+    const RunValues& run = runValues();
+    if (std::optional<QString> refused =
+            payroll::checkGuard(run.operatorNumber, run.operatorPassword, typed, wrongPasswordText))
+        return refuse(*refused);
+    return done();
+}
+
+} // namespace
+
+PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), list_(std::make_shared<Dataset>()) {
+    setWindowTitle(QStringLiteral("工资表"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(2);
+    boxes_ = new FilterBoxes(this, top, ctx_, PickerMode::PayrollFilter, false);
+    auto addButton = [this, top](const QString& caption, std::function<void()> fn) {
+        auto* b = new QPushButton(caption, this);
+        b->setAccessibleName(caption);
+        b->setAutoDefault(true);
+        // As wide as its caption: the whole top row fits the window.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 18);
+        connect(b, &QPushButton::clicked, this, [this, fn] { guarded(this, fn); });
+        top->addWidget(b);
+        buttons_ << b;
+        return b;
+    };
+    QPushButton* refreshButton =
+        addButton(QStringLiteral("刷新"), [this] { refresh(payroll::Mode::Current); });
+    addButton(QStringLiteral("工资条"),
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Slips, list_); });
+    addButton(QStringLiteral("修改工资条"), [this] { openEditor(); });
+    addButton(QStringLiteral("打印总表"),
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Total, list_); });
+    addButton(QStringLiteral("打印计时表"),
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Time, list_); });
+    addButton(QStringLiteral("打印计分表"),
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Points, list_); });
+    addButton(QStringLiteral("返回"), [this] { close(); });
+    top->addStretch();
+    boxes_->setRefreshButton(refreshButton);
+
+    model_ = new PayrollModel(this);
+    model_->setDataset(list_.get());
+    model_->setSave(
+        [this](int row, const QString& field, const QString& text) { return saveCell(row, field, text); });
+    grid_ = new QTableView(this);
+    grid_->setModel(model_);
+    grid_->setAccessibleName(QStringLiteral("工资表"));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    grid_->verticalHeader()->setVisible(false);
+    grid_->setWordWrap(false);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    model_->applyTo(grid_);
+    auto* delegate = new PayrollCellDelegate(grid_);
+    grid_->setItemDelegate(delegate);
+    connect(delegate, &PayrollCellDelegate::enterPressed, this, [this] {
+        // Down the same column, so a column of allowances is typed without the mouse.
+        const QModelIndex at = grid_->currentIndex();
+        if (at.isValid() && at.row() + 1 < model_->rowCount())
+            grid_->setCurrentIndex(model_->index(at.row() + 1, at.column()));
+    });
+    connect(grid_, &QTableView::doubleClicked, this, [this] { guarded(this, [this] { openEditor(); }); });
+    connect(grid_, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
+    buildMenu();
+
+    // The totals stay in view below the grid however far it is scrolled.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(3);
+    const char* totals[] = {"合计人数", "计件合计", "计时合计", "计分合计",
+                            "加班合计", "应发合计", "实发合计"};
+    for (const char* caption : totals) {
+        auto* box = new QLineEdit(this);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setFixedWidth(QString::fromUtf8(caption) == QLatin1String("合计人数") ? 48 : 76);
+        bottom->addWidget(labelFor(box, QString::fromUtf8(caption), this));
+        bottom->addWidget(box);
+        totalBoxes_ << box;
+    }
+    bottom->addStretch();
+    // 导出 sits with the totals: the top row holds the boxes and buttons of the sheet.
+    auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
+    exportButton->setAccessibleName(QStringLiteral("导出"));
+    exportButton->setToolTip(QStringLiteral("把显示的工资表导出为Excel或PDF文件"));
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { exportPayroll(this, ctx_.db, ctx_.folder, list_); }); });
+    bottom->addWidget(exportButton);
+    buttons_ << exportButton;
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 6, 4, 6);
+    lay->addLayout(top);
+    lay->addWidget(grid_, 1);
+    lay->addLayout(bottom);
+    resize(1018, 697);
+}
+
+PayrollWindow::~PayrollWindow() {
+    // The grid lets go of the list before it goes.
+    model_->setDataset(nullptr);
+}
+
+void PayrollWindow::buildMenu() {
+    menu_ = new QMenu(this);
+    auto add = [this](const QString& caption, std::function<void()> fn) {
+        QAction* a = menu_->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, fn] { guarded(this, fn); });
+    };
+    const std::pair<const char*, PayrollSheet> designs[] = {{"设计总工资表格式", PayrollSheet::Total},
+                                                            {"设计计时工资表格式", PayrollSheet::Time},
+                                                            {"设计计分工资表格式", PayrollSheet::Points}};
+    for (const auto& [caption, sheet] : designs)
+        add(QString::fromUtf8(caption),
+            [this, sheet = sheet] { designPayroll(this, ctx_.db, ctx_.folder, sheet, list_); });
+    const std::pair<const char*, PayrollSheet> restores[] = {
+        {"恢复总工资表默认样式", PayrollSheet::Total},
+        {"恢复计时工资表默认样式", PayrollSheet::Time},
+        {"恢复计分工资表默认样式", PayrollSheet::Points}};
+    for (const auto& [caption, sheet] : restores)
+        add(QString::fromUtf8(caption),
+            [this, sheet = sheet] { restoreTemplate(this, ctx_.folder, payrollTemplateName(sheet)); });
+    add(QStringLiteral("显示全部职工工资(含离厂)"), [this] { refresh(payroll::Mode::All); });
+    add(QStringLiteral("将显示工资加上已发标记"), [this] { markPaid(true); });
+    add(QStringLiteral("将显示工资去掉已发标记"), [this] { markPaid(false); });
+    add(QStringLiteral("显示已发工资"), [this] { refresh(payroll::Mode::Paid); });
+    add(QStringLiteral("显示未发工资"), [this] { refresh(payroll::Mode::Unpaid); });
+    add(QStringLiteral("清除当前工资"), [this] { clearPeriod(); });
+}
+
+void PayrollWindow::start() {
+    boxes_->fillFromRememberedPeriod();
+    boxes_->fromBox()->setFocus(Qt::OtherFocusReason);
+    guarded(this, [this] { refresh(payroll::Mode::Current); });
+}
+
+payroll::Filter PayrollWindow::filterFromBoxes(payroll::Mode mode) const {
+    payroll::Filter f;
+    f.from = boxes_->from();
+    f.to = boxes_->to();
+    f.workshop = boxes_->workshopName();
+    f.gh = boxes_->employee();
+    f.mode = mode;
+    return f;
+}
+
+void PayrollWindow::refresh(payroll::Mode mode) {
+    const payroll::Filter f = filterFromBoxes(mode);
+    const payroll::Totals t = payroll::refresh(ctx_.db, f, list_.get());
+    mode_ = mode;
+    lastRefresh_ = f;
+    reloadGrid();
+    showTotals(t);
+}
+
+bool PayrollWindow::guard(bool clearing) {
+    const QString caption = payroll::msg::passwordCaption();
+    if (!isAdministrator(runValues().operatorNumber)) {
+        prompter().message(this, gz::msg::noRight());
+        return false;
+    }
+    QString typed;
+    if (clearing) {
+        typed = prompter().maskedInput(this, caption, payroll::msg::clearPasswordPrompt());
+    } else {
+        typed = prompter().input(this, caption, payroll::msg::markPasswordPrompt()).value_or(QString());
+    }
+    const Outcome<> ok = checkAdministrator(typed, clearing ? payroll::msg::wrongClearPassword()
+                                                            : payroll::msg::wrongMarkPassword());
+    if (!ok) {
+        prompter().message(this, ok.message(), Prompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void PayrollWindow::markPaid(bool paid) {
+    if (!guard(false)) return;
+    if (!prompter().okCancel(this, paid ? payroll::msg::confirmMarkPaid() : payroll::msg::confirmUnmarkPaid(),
+                             QStringLiteral("提示！")))
+        return;
+    payroll::markPaid(ctx_.db, filterFromBoxes(mode_), paid, list_.get());
+    reloadGrid();
+}
+
+void PayrollWindow::clearPeriod() {
+    if (!guard(true)) return;
+    if (!prompter().okCancel(this, payroll::msg::confirmClear(), QStringLiteral("提示！"))) return;
+    payroll::clearPeriod(ctx_.db, filterFromBoxes(payroll::Mode::Current), list_.get());
+    mode_ = payroll::Mode::Current;
+    reloadGrid();
+}
+
+PayrollEditWindow* PayrollWindow::openEditor() {
+    if (list_->rowCount() == 0) return nullptr;
+    int row = currentRow();
+    if (row < 0) row = 0;
+    auto* w = new PayrollEditWindow(ctx_.db, this, list_, row);
+    editor_ = w;
+    openChildWindow(this, w, true);
+    centreOver(w, this);
+    return w;
+}
+
+bool PayrollWindow::saveCell(int row, const QString& field, const QString& text) {
+    bool saved = false;
+    guarded(this, [&] {
+        const Outcome<payroll::Totals> t =
+            payroll::saveTypedCell(ctx_.db, *list_, row, field, text, lastRefresh_.workshop);
+        if (!t) {
+            if (!t.isSilent()) prompter().message(this, t.message(), Prompter::Icon::Warning);
+            return;
+        }
+        showTotals(t.value());
+        saved = true;
+    });
+    return saved;
+}
+
+void PayrollWindow::showSaved(int row, const payroll::Totals& totals) {
+    model_->rowsChanged(row, row);
+    showTotals(totals);
+}
+
+void PayrollWindow::showTotals(const payroll::Totals& t) {
+    totals_ = t;
+    const double values[] = {t.count, t.jge, t.spellje, t.pointje, t.overje, t.yfgz, t.sfgz};
+    for (int i = 0; i < totalBoxes_.size(); ++i)
+        totalBoxes_[i]->setText(payroll::totalText(values[i], i == 0 ? 0 : 2));
+}
+
+void PayrollWindow::reloadGrid() {
+    const int row = currentRow();
+    const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+    model_->reload();
+    if (model_->rowCount() > 0)
+        grid_->setCurrentIndex(model_->index(qBound(0, row, model_->rowCount() - 1), column));
+}
+
+QPushButton* PayrollWindow::button(const QString& caption) const {
+    for (QPushButton* b : buttons_)
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+QAction* PayrollWindow::menuAction(const QString& caption) const {
+    for (QAction* a : menu_->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+QLineEdit* PayrollWindow::totalBox(const QString& caption) const {
+    for (QLineEdit* b : totalBoxes_)
+        if (b->accessibleName() == caption) return b;
+    return nullptr;
+}
+
+int PayrollWindow::currentRow() const {
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void PayrollWindow::setCurrentRow(int row) {
+    const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+    grid_->setCurrentIndex(model_->index(row, column));
+}
+
+void PayrollWindow::closeEvent(QCloseEvent* e) {
+    if (editor_) editor_->deleteLater();
+    runValues().pickerMode = 0;
+    QWidget::closeEvent(e);
+}
+
+} // namespace gz::ui
