@@ -6,6 +6,7 @@
 #include "ui/common/DatasetModel.h"
 #include "ui/master/MasterListWindow.h"
 
+#include "report/Channels.h"
 #include "ui/designer/DesignerWindow.h"
 #include "ui/payroll/FilterBoxes.h"
 #include "ui/payroll/SummaryWindow.h"
@@ -293,6 +294,32 @@ private slots:
         w->menuAction(QStringLiteral("恢复汇总表默认样式"))->trigger();
         QCOMPARE(ui.prompter.shown().last().text, QStringLiteral("默认报表恢复完毕！ "));
         QCOMPARE(bytes(working), bytes(f.home.folder().factoryReportDir() + QStringLiteral("/") + file));
+    }
+
+    // The grid holds its own columns only; export and design read the lines whole, so a template
+    // may use any field of them.
+    void exportAndDesignReadTheWholeLines() {
+        SummaryFixture f;
+        QStringList fields;
+        test::UiFixture ui([&fields](QDialog* d) {
+            if (qobject_cast<DesignerWindow*>(d)) {
+                const report::DataSource* s = report::channels().source(report::Channels::name(1));
+                for (int c = 0; s && c < s->columnCount(); ++c)
+                    fields << s->columnName(c);
+            }
+            d->reject();
+            return int(QDialog::Rejected);
+        });
+        SummaryWindow* w = openSummary(f, SummaryKind::Piece);
+        QCOMPARE(w->list().columnIndex(QStringLiteral("mainintno")), -1);
+        w->menuAction(QStringLiteral("设计汇总表格式"))->trigger();
+        QVERIFY(fields.contains(QStringLiteral("mainintno")));
+        QVERIFY(fields.contains(QStringLiteral("product")));
+        const QString pdf = f.home.path() + QStringLiteral("/计件汇总.pdf");
+        ui.prompter.answer(pdf);
+        QTest::mouseClick(w->button(QStringLiteral("导出")), Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+        QVERIFY(QFile::exists(pdf));
     }
 };
 

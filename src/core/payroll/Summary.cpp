@@ -2,7 +2,9 @@
 
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
+#include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/Schema.h"
 #include "core/payroll/Period.h"
 #include "core/payroll/TotalsRow.h"
 
@@ -45,14 +47,15 @@ QStringList totalsColumns() {
 
 } // namespace
 
-SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset* list) {
+SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset* list,
+                             const QStringList& columns) {
     requirePeriod(f.from, f.to);
     const bool overtime = kind.summary.totalsOvertime;
     Transaction tx(db);
     rememberPeriod(db, f.from, f.to);
     if (list) {
         // The totals take the same lines as the list, so they are summed from it.
-        openSummaryList(db, kind, f, *list);
+        openSummaryList(db, kind, f, *list, columns);
         const QVariant none;
         writeTotalsRow(db, kTotals, totalsColumns(),
                        {columnSum(*list, "sl"), columnSum(*list, "jge"),
@@ -89,15 +92,40 @@ bool cacheHoldsAMonthOfLines(Database& db) {
     return bytes >= 32LL * 1024 * 1024;
 }
 
+// The select list: every column, or the ones asked for and those the totals read, each checked
+// against the line table (only our own column names reach the statement).
+QString selectList(const DocumentKind& kind, const QStringList& asked) {
+    if (asked.isEmpty()) return QStringLiteral("*");
+    QStringList cols = asked;
+    QStringList totals = {QStringLiteral("sl"), QStringLiteral("jge")};
+    if (kind.summary.totalsOvertime) totals << QStringLiteral("overtime") << QStringLiteral("overje");
+    for (const QString& t : totals)
+        if (!cols.contains(t)) cols << t;
+    const TableDef* table = findTable(kind.lineTable);
+    for (const QString& c : cols)
+        if (!table || !table->column(c))
+            throw databaseError(QStringLiteral("%1 没有字段 %2").arg(kind.lineTable, c));
+    return cols.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset& list) {
+void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset& list,
+                     const QStringList& columns) {
     requirePeriod(f.from, f.to);
     const QString lines = cacheHoldsAMonthOfLines(db) ? kPeriodLines : kLines.arg(kind.lineTable);
     list.open(db,
-              QStringLiteral("SELECT * FROM %1 WHERE %2%3 ORDER BY etdate")
-                  .arg(kind.lineTable, lines, filterConditions(f)),
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY etdate")
+                  .arg(selectList(kind, columns), kind.lineTable, lines, filterConditions(f)),
               filterParams(f));
+}
+
+QStringList summaryShownColumns(const DocumentKind& kind) {
+    // The work date the lines are ordered by, then the grid's columns.
+    QStringList cols{QStringLiteral("etdate")};
+    for (const GridColumn& c : kind.summary.columns)
+        cols << c.field;
+    return cols;
 }
 
 SummaryTotals readSummaryTotals(Database& db) {

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace gz {
@@ -38,9 +39,15 @@ struct SummaryTotals {
 // The summary refresh: remembers the period, rewrites the totals row and, when `list` is given,
 // reopens it (read-only, every column of the line table, ordered by work date). An invalid date
 // raises the conversion error before anything is written. The writes run in one transaction.
+// `columns` narrows the list to those columns of the line table (and the ones the totals read);
+// empty: every column (what a print or a design binds, so that a template may read any field).
 SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter,
-                             Dataset* list = nullptr);
-void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& filter, Dataset& list);
+                             Dataset* list = nullptr, const QStringList& columns = {});
+void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& filter, Dataset& list,
+                     const QStringList& columns = {});
+// The columns a summary window's grid shows, with the work date it is ordered by: a month holds tens of
+// thousands of lines, and reading a third of their columns makes the window open that much sooner.
+QStringList summaryShownColumns(const DocumentKind& kind);
 SummaryTotals readSummaryTotals(Database& db);
 
 // The name of a workshop (department) by its number; nullopt when there is none.

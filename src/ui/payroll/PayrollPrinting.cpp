@@ -108,9 +108,21 @@ void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, pa
     preview(parent, folder, payroll::summaryTemplate(kind));
 }
 
-void designSummary(QWidget* parent, Database&, const ProgramFolder& folder, payroll::SummaryKind kind,
-                   std::shared_ptr<const Dataset> shown) {
-    design(parent, folder, payroll::summaryTemplate(kind), std::move(shown));
+namespace {
+
+// The lines of a summary's last refresh with every column, as a template may read any of them.
+std::shared_ptr<const Dataset> wholeLines(Database& db, payroll::SummaryKind kind,
+                                          const payroll::SummaryFilter& lastRefresh) {
+    auto lines = std::make_shared<Dataset>();
+    payroll::openSummaryList(db, kind, lastRefresh, *lines);
+    return lines;
+}
+
+} // namespace
+
+void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+                   const payroll::SummaryFilter& lastRefresh) {
+    design(parent, folder, payroll::summaryTemplate(kind), wholeLines(db, kind, lastRefresh));
 }
 
 bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
@@ -124,8 +136,8 @@ void exportPayroll(QWidget* parent, Database& db, const ProgramFolder& folder,
 }
 
 void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
-                   std::shared_ptr<const Dataset> shown) {
-    bindPrint(db, std::move(shown), QStringLiteral("totallist"));
+                   const payroll::SummaryFilter& lastRefresh) {
+    bindPrint(db, wholeLines(db, kind, lastRefresh), QStringLiteral("totallist"));
     exportTo(parent, folder, payroll::summaryTemplate(kind));
 }
 

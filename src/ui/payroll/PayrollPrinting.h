@@ -42,8 +42,10 @@ void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, P
 void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
                   const payroll::SummaryFilter& filter, const std::shared_ptr<Dataset>& list,
                   const std::function<void(const payroll::SummaryTotals&)>& refreshed);
+// The summary's design: channel 1 the lines of the last refresh with every column (the window's
+// grid holds only its own), channel 2 kept.
 void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
-                   std::shared_ptr<const Dataset> shown);
+                   const payroll::SummaryFilter& lastRefresh);
 
 // The restore commands: "是否恢复默认报表?", then the factory copy over the working template.
 bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString& fileName);
@@ -53,6 +55,6 @@ bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString
 void exportPayroll(QWidget* parent, Database& db, const ProgramFolder& folder,
                    std::shared_ptr<const Dataset> shown);
 void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
-                   std::shared_ptr<const Dataset> shown);
+                   const payroll::SummaryFilter& lastRefresh);
 
 } // namespace gz::ui

@@ -99,8 +99,9 @@ SummaryWindow::SummaryWindow(const MasterContext& ctx, payroll::SummaryKind kind
     model_->applyTo(grid_);
 
     menu_ = new QMenu(this);
-    connect(menu_->addAction(QStringLiteral("设计汇总表格式")), &QAction::triggered, this,
-            [this] { guarded(this, [this] { designSummary(this, ctx_.db, ctx_.folder, kind_, list_); }); });
+    connect(menu_->addAction(QStringLiteral("设计汇总表格式")), &QAction::triggered, this, [this] {
+        guarded(this, [this] { designSummary(this, ctx_.db, ctx_.folder, kind_, lastRefresh_); });
+    });
     menu_->addSeparator();
     connect(menu_->addAction(QStringLiteral("恢复汇总表默认样式")), &QAction::triggered, this, [this] {
         guarded(this, [this] { restoreTemplate(this, ctx_.folder, payroll::summaryTemplate(kind_)); });
@@ -125,8 +126,9 @@ SummaryWindow::SummaryWindow(const MasterContext& ctx, payroll::SummaryKind kind
     auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
     exportButton->setAccessibleName(QStringLiteral("导出"));
     exportButton->setToolTip(QStringLiteral("把显示的汇总表导出为Excel或PDF文件"));
-    connect(exportButton, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { exportSummary(this, ctx_.db, ctx_.folder, kind_, list_); }); });
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { exportSummary(this, ctx_.db, ctx_.folder, kind_, lastRefresh_); });
+    });
     bottom->addWidget(exportButton);
     buttons_ << exportButton;
 
@@ -160,17 +162,22 @@ payroll::SummaryFilter SummaryWindow::filterFromBoxes() const {
 }
 
 void SummaryWindow::refresh() {
-    const payroll::SummaryTotals t = payroll::refreshSummary(ctx_.db, kind_, filterFromBoxes(), list_.get());
+    // The grid's columns only; a print or a design reads the lines whole.
+    const payroll::SummaryFilter f = filterFromBoxes();
+    const payroll::SummaryTotals t =
+        payroll::refreshSummary(ctx_.db, kind_, f, list_.get(), payroll::summaryShownColumns(kind_));
+    lastRefresh_ = f;
     model_->reload();
     showTotals(t);
 }
 
 void SummaryWindow::print() {
-    printSummary(this, ctx_.db, ctx_.folder, kind_, filterFromBoxes(), list_,
-                 [this](const payroll::SummaryTotals& t) {
-                     model_->reload();
-                     showTotals(t);
-                 });
+    const payroll::SummaryFilter f = filterFromBoxes();
+    printSummary(this, ctx_.db, ctx_.folder, kind_, f, list_, [this, f](const payroll::SummaryTotals& t) {
+        lastRefresh_ = f;
+        model_->reload();
+        showTotals(t);
+    });
 }
 
 void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {

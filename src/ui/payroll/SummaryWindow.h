@@ -61,6 +61,7 @@ private:
     payroll::SummaryKind kind_;
     std::shared_ptr<Dataset> list_;
     payroll::SummaryTotals totals_;
+    payroll::SummaryFilter lastRefresh_;
     FilterBoxes* boxes_ = nullptr;
     QTableView* grid_ = nullptr;
     DatasetModel* model_ = nullptr;

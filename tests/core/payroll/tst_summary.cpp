@@ -70,6 +70,8 @@ private slots:
     void kindsOwnFigures_data();
     void kindsOwnFigures();
     void workshopLookup();
+    void narrowedList_data();
+    void narrowedList();
 };
 
 void TestSummary::postedNotReversedInPeriod() {
@@ -261,6 +263,50 @@ void TestSummary::workshopLookup() {
     QCOMPARE(workshopName(db, QStringLiteral("01")).value_or(QString()), QStringLiteral("一车间"));
     QVERIFY(!workshopName(db, QStringLiteral("1")));
     QVERIFY(!workshopName(db, QString()));
+}
+
+void TestSummary::narrowedList_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("piece") << "jjgzdetail" << int(SummaryKind::Piece);
+    QTest::newRow("time") << "jsgzdetail" << int(SummaryKind::Time);
+}
+
+// The window's list holds its grid's columns and those the totals read; its rows and totals are
+// those of the whole list.
+void TestSummary::narrowedList() {
+    QFETCH(QString, table);
+    QFETCH(int, kind);
+    const SummaryKind k = SummaryKind(kind);
+    test::TempHome home;
+    Database& db = home.db();
+    test::addLine(db, table, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("01"),
+                  QStringLiteral("纽扣"), 2, 100, true, false, m({{"overtime", 4.5}, {"overje", 45}}));
+    test::addLine(db, table, QStringLiteral("0002"), QStringLiteral("2025-03-01"), QStringLiteral("01"),
+                  QStringLiteral("拉链"), 1, 50, true, false, m({{"overtime", 8}, {"overje", 80}}));
+    Dataset whole, narrow;
+    const SummaryTotals all = refreshSummary(db, k, march(), &whole);
+    const SummaryTotals shown =
+        refreshSummary(db, k, march(), &narrow, QStringList{QStringLiteral("gh"), QStringLiteral("xm")});
+    QCOMPARE(narrow.rowCount(), whole.rowCount());
+    QCOMPARE(column(narrow, "gh"), column(whole, "gh"));
+    QVERIFY(narrow.columnCount() < whole.columnCount());
+    QCOMPARE(narrow.columnIndex(QStringLiteral("prowork")), -1);
+    QCOMPARE(shown.amount, all.amount);
+    QCOMPARE(shown.hjsl, all.hjsl);
+    QCOMPARE(shown.hjovertime, all.hjovertime);
+    // The grid's own columns.
+    const QStringList grid = summaryShownColumns(k);
+    QVERIFY(grid.contains(QStringLiteral("remark")));
+    QVERIFY(grid.contains(QStringLiteral("etdate")));
+    QCOMPARE(grid.contains(QStringLiteral("overje")), k == SummaryKind::Time);
+    refreshSummary(db, k, march(), &narrow, grid);
+    for (const QString& c : grid)
+        QVERIFY2(narrow.columnIndex(c) >= 0, qPrintable(c));
+    // Only the line table's own columns are read.
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             refreshSummary(db, k, march(), &narrow, {QStringLiteral("gh; DROP TABLE gzb")}));
+    QVERIFY_THROWS_EXCEPTION(Error, refreshSummary(db, k, march(), &narrow, {QStringLiteral("nosuch")}));
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

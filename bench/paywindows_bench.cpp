@@ -1,0 +1,219 @@
+// The payroll and summary windows on the generated factory (3,000 employees, a year of posted
+// piece-rate work: 36,000 payroll rows, 1,000,000 lines), offscreen: what the clerk waits for.
+//   - 工资表 opened on a month (about 3,000 rows) to the first paint of its grid,
+//   - a change of view (显示全部职工工资 / 刷新) to the grid painted again,
+//   - 确定 of the edit window to the grid row and the totals painted again,
+//   - a summary window opened and refreshed on a month (about 85,000 lines) to its first paint.
+// With GZ_SCREENSHOT_DIR set, each window is also saved as a picture there once.
+
+#include "bench/common/FactoryGenerator.h"
+#include "core/data/Database.h"
+#include "core/data/Dataset.h"
+#include "core/data/Memory.h"
+#include "core/session/ProgramFolder.h"
+#include "core/session/RunValues.h"
+#include "ui/payroll/PayrollEditWindow.h"
+#include "ui/payroll/PayrollWindow.h"
+#include "ui/payroll/SummaryWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace gz;
+using namespace gz::ui;
+
+namespace {
+
+// The windows write (remembered period, totals rows, edited rows): one copy of the factory.
+struct Plant {
+    QTemporaryDir home;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<MasterContext> ctx;
+    Plant() {
+        gz::bench::copyFactoryTo(home.path());
+        db = Database::open(ProgramFolder(home.path()).dataFile());
+        ctx = std::make_unique<MasterContext>(
+            MasterContext{*db, ProgramFolder(home.path()), QDate(2025, 7, 10)});
+        runValues().operatorNumber = QStringLiteral("813");
+    }
+    // The month the windows open on.
+    void rememberJune() {
+        db->exec(QStringLiteral("DELETE FROM dateconfig"));
+        db->exec(QStringLiteral(
+            "INSERT INTO dateconfig (ksdate, jsdate, bz) VALUES ('2025-06-01', '2025-06-30', 0)"));
+    }
+};
+
+Plant& plant() {
+    static Plant p;
+    return p;
+}
+
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    ~PaintWatch() override {
+        if (w_) w_->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> w_;
+};
+
+void waitForPaint(PaintWatch& watch, int before) {
+    QElapsedTimer t;
+    t.start();
+    while (watch.paints == before && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("GZ_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+void BM_PayrollWindowFirstPaint(benchmark::State& state) {
+    Plant& p = plant();
+    p.rememberJune();
+    int rows = 0;
+    bool shot = false;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto* w = new PayrollWindow(*p.ctx);
+        PaintWatch watch(w->grid()->viewport());
+        w->show();
+        w->start();
+        waitForPaint(watch, 0);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        rows = w->list().rowCount();
+        if (!shot) shoot(w, "payroll_window");
+        shot = true;
+        delete w;
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PayrollWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Alternates between 显示全部职工工资(含离厂) and 刷新 (the current view).
+void BM_PayrollSwitchView(benchmark::State& state) {
+    Plant& p = plant();
+    p.rememberJune();
+    auto* w = new PayrollWindow(*p.ctx);
+    w->show();
+    w->start();
+    QApplication::processEvents();
+    PaintWatch watch(w->grid()->viewport());
+    QAction* all = w->menuAction(QStringLiteral("显示全部职工工资(含离厂)"));
+    QPushButton* refresh = w->button(QStringLiteral("刷新"));
+    bool toAll = true;
+    for (auto _ : state) {
+        const int before = watch.paints;
+        QElapsedTimer t;
+        t.start();
+        if (toAll)
+            all->trigger();
+        else
+            refresh->click();
+        waitForPaint(watch, before);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        toAll = !toAll;
+    }
+    state.counters["rows"] = w->list().rowCount();
+    delete w;
+}
+BENCHMARK(BM_PayrollSwitchView)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 确定 of the edit window opened on a row in the middle of the month: saved, the grid row and the
+// totals painted again.
+void BM_PayrollEditSave(benchmark::State& state) {
+    Plant& p = plant();
+    p.rememberJune();
+    auto* w = new PayrollWindow(*p.ctx);
+    w->show();
+    w->start();
+    QApplication::processEvents();
+    w->setCurrentRow(1500);
+    w->grid()->scrollTo(w->grid()->currentIndex());
+    QApplication::processEvents();
+    PaintWatch grid(w->grid()->viewport());
+    PaintWatch totals(w->totalBox(QStringLiteral("实发合计")));
+    bool shot = false;
+    int bonus = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PayrollEditWindow* e = w->openEditor();
+        QPointer<PayrollEditWindow> open(e);
+        QApplication::processEvents();
+        if (!shot) shoot(e, "payroll_edit_window");
+        shot = true;
+        e->box(QStringLiteral("allbonus"))->setText(QString::number(++bonus % 50 + 1));
+        const int gridBefore = grid.paints, totalsBefore = totals.paints;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        e->okButton()->click();
+        waitForPaint(grid, gridBefore);
+        waitForPaint(totals, totalsBefore);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        if (open && open->isVisible()) state.SkipWithError("not saved");
+    }
+    delete w;
+}
+BENCHMARK(BM_PayrollEditSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SummaryFirstPaint(benchmark::State& state) {
+    Plant& p = plant();
+    p.rememberJune();
+    int rows = 0;
+    bool shot = false;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto* w = new SummaryWindow(*p.ctx, payroll::SummaryKind::Piece);
+        PaintWatch watch(w->grid()->viewport());
+        w->show();
+        w->start();
+        waitForPaint(watch, 0);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        rows = w->list().rowCount();
+        if (!shot) shoot(w, "summary_piece");
+        shot = true;
+        delete w;
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SummaryFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepFreedMemory();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
