@@ -1,14 +1,9 @@
 #include "ui/payroll/PayrollPrinting.h"
 
 #include "core/data/Dataset.h"
-#include "core/master/ReportTables.h"
-#include "report/Engine.h"
-#include "report/Factory.h"
-#include "report/Output.h"
+#include "core/wages/DocumentKind.h"
 #include "ui/common/Prompter.h"
-#include "ui/common/Windows.h"
-#include "ui/designer/DesignerWindow.h"
-#include "ui/reports/PreviewWindow.h"
+#include "ui/reports/Printing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,49 +13,19 @@ namespace gz::ui {
 
 namespace {
 
-std::shared_ptr<const report::DataSource> query(Database& db, const QString& sql) {
-    auto ds = std::make_shared<Dataset>();
-    ds->open(db, sql);
-    return std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(ds));
+const DocumentKind& kindOf(payroll::SummaryKind kind) {
+    switch (kind) {
+    case payroll::SummaryKind::Points:
+        return documentKind(KindId::Points);
+    case payroll::SummaryKind::Time:
+        return documentKind(KindId::Time);
+    case payroll::SummaryKind::Piece:
+        break;
+    }
+    return documentKind(KindId::Piece);
 }
 
-// Channels 1 and 2 for a print; 3 the company, 4 the options, 5 the period.
-void bindPrint(Database& db, std::shared_ptr<const Dataset> rows, const QString& totalsTable) {
-    report::Channels& ch = report::channels();
-    const StandingTables t = openStandingTables(db);
-    ch.bind(1, std::make_shared<report::DatasetSource>(std::move(rows)));
-    ch.bind(2, query(db, QStringLiteral("SELECT * FROM %1").arg(totalsTable)));
-    ch.bind(3, std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(t.company)));
-    ch.bind(4, std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(t.options)));
-    ch.bind(5, std::make_shared<report::DatasetSource>(std::shared_ptr<const Dataset>(t.period)));
-}
-
-report::PreparedReport prepareBound(const ProgramFolder& folder, const QString& templateName) {
-    report::Channels& ch = report::channels();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() {
-            QApplication::restoreOverrideCursor();
-            // The options are open only while the report is prepared.
-            report::channels().unbind(report::Channels::name(4));
-        }
-    } restore;
-    return report::prepareFile(report::templatePath(folder, templateName), ch);
-}
-
-void preview(QWidget* parent, const ProgramFolder& folder, const QString& templateName) {
-    auto prepared = std::make_shared<const report::PreparedReport>(prepareBound(folder, templateName));
-    PreviewWindow w(prepared, parent);
-    execModal(&w);
-}
-
-void design(QWidget* parent, const ProgramFolder& folder, const QString& templateName,
-            std::shared_ptr<const Dataset> shown) {
-    report::channels().bind(1, std::make_shared<report::DatasetSource>(std::move(shown)));
-    designTemplate(parent, report::templatePath(folder, templateName), report::channels());
-}
-
-void exportTo(QWidget* parent, const ProgramFolder& folder, const QString& templateName) {
+void exportJob(QWidget* parent, const print::PrintJob& job) {
     const QString path = prompter().saveFile(parent, QStringLiteral("导出"), QDir::homePath(),
                                              QStringLiteral("Excel 文件 (*.xlsx);;PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;
@@ -68,61 +33,40 @@ void exportTo(QWidget* parent, const ProgramFolder& folder, const QString& templ
     const QString file = suffix == QLatin1String("xlsx") || suffix == QLatin1String("pdf")
                              ? path
                              : path + QStringLiteral(".xlsx");
-    report::exportByName(prepareBound(folder, templateName), file);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        print::writeReport(print::prepare(job), file);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
     prompter().message(parent, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace
 
-QString payrollTemplateName(PayrollSheet sheet) {
-    switch (sheet) {
-    case PayrollSheet::Total:
-        return QStringLiteral("gzb.rmf");
-    case PayrollSheet::Time:
-        return QStringLiteral("gzbs.rmf");
-    case PayrollSheet::Points:
-        return QStringLiteral("gzbf.rmf");
-    case PayrollSheet::Slips:
-        return QStringLiteral("gzbt.rmf");
-    }
-    return QString();
-}
-
 void printPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, PayrollSheet sheet,
-                  std::shared_ptr<const Dataset> shown) {
-    bindPrint(db, std::move(shown), QStringLiteral("gzbtotal"));
-    preview(parent, folder, payrollTemplateName(sheet));
+                  const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    previewJob(parent, print::payrollSheet(db, folder, sheet, lastRefresh, std::move(shown)));
 }
 
-void designPayroll(QWidget* parent, Database&, const ProgramFolder& folder, PayrollSheet sheet,
-                   std::shared_ptr<const Dataset> shown) {
-    design(parent, folder, payrollTemplateName(sheet), std::move(shown));
+void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, PayrollSheet sheet,
+                   const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    designJob(parent, print::payrollDesign(db, folder, sheet, lastRefresh, std::move(shown)));
 }
 
 void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
                   const payroll::SummaryFilter& filter, const std::shared_ptr<Dataset>& list,
                   const std::function<void(const payroll::SummaryTotals&)>& refreshed) {
-    const payroll::SummaryTotals t = payroll::refreshSummary(db, kind, filter, list.get());
-    if (refreshed) refreshed(t);
-    bindPrint(db, list, QStringLiteral("totallist"));
-    preview(parent, folder, payroll::summaryTemplate(kind));
+    const print::PrintJob job = print::summary(db, folder, kindOf(kind), filter, list);
+    if (refreshed) refreshed(payroll::readSummaryTotals(db));
+    previewJob(parent, job);
 }
-
-namespace {
-
-// The lines of a summary's last refresh with every column, as a template may read any of them.
-std::shared_ptr<const Dataset> wholeLines(Database& db, payroll::SummaryKind kind,
-                                          const payroll::SummaryFilter& lastRefresh) {
-    auto lines = std::make_shared<Dataset>();
-    payroll::openSummaryList(db, kind, lastRefresh, *lines);
-    return lines;
-}
-
-} // namespace
 
 void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
                    const payroll::SummaryFilter& lastRefresh) {
-    design(parent, folder, payroll::summaryTemplate(kind), wholeLines(db, kind, lastRefresh));
+    designJob(parent, print::summaryDesign(db, folder, kindOf(kind), lastRefresh));
 }
 
 bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
@@ -130,15 +74,15 @@ bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString
 }
 
 void exportPayroll(QWidget* parent, Database& db, const ProgramFolder& folder,
-                   std::shared_ptr<const Dataset> shown) {
-    bindPrint(db, std::move(shown), QStringLiteral("gzbtotal"));
-    exportTo(parent, folder, payrollTemplateName(PayrollSheet::Total));
+                   const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    exportJob(parent, print::payrollSheet(db, folder, PayrollSheet::Total, lastRefresh, std::move(shown)));
 }
 
 void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
                    const payroll::SummaryFilter& lastRefresh) {
-    bindPrint(db, wholeLines(db, kind, lastRefresh), QStringLiteral("totallist"));
-    exportTo(parent, folder, payroll::summaryTemplate(kind));
+    // The lines of the last refresh read again whole, on a list of their own: the template may
+    // read any of their fields, and the window's grid stays as it is.
+    exportJob(parent, print::summary(db, folder, kindOf(kind), lastRefresh));
 }
 
 } // namespace gz::ui

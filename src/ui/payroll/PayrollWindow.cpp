@@ -61,14 +61,15 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
     QPushButton* refreshButton =
         addButton(QStringLiteral("刷新"), [this] { refresh(payroll::Mode::Current); });
     addButton(QStringLiteral("工资条"),
-              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Slips, list_); });
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Slips, lastRefresh_, list_); });
     addButton(QStringLiteral("修改工资条"), [this] { openEditor(); });
     addButton(QStringLiteral("打印总表"),
-              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Total, list_); });
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Total, lastRefresh_, list_); });
     addButton(QStringLiteral("打印计时表"),
-              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Time, list_); });
-    addButton(QStringLiteral("打印计分表"),
-              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Points, list_); });
+              [this] { printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Time, lastRefresh_, list_); });
+    addButton(QStringLiteral("打印计分表"), [this] {
+        printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Points, lastRefresh_, list_);
+    });
     addButton(QStringLiteral("返回"), [this] { close(); });
     top->addStretch();
     boxes_->setRefreshButton(refreshButton);
@@ -119,8 +120,9 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
     auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
     exportButton->setAccessibleName(QStringLiteral("导出"));
     exportButton->setToolTip(QStringLiteral("把显示的工资表导出为Excel或PDF文件"));
-    connect(exportButton, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { exportPayroll(this, ctx_.db, ctx_.folder, list_); }); });
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { exportPayroll(this, ctx_.db, ctx_.folder, lastRefresh_, list_); });
+    });
     bottom->addWidget(exportButton);
     buttons_ << exportButton;
 
@@ -148,14 +150,14 @@ void PayrollWindow::buildMenu() {
                                                             {"设计计分工资表格式", PayrollSheet::Points}};
     for (const auto& [caption, sheet] : designs)
         add(QString::fromUtf8(caption),
-            [this, sheet = sheet] { designPayroll(this, ctx_.db, ctx_.folder, sheet, list_); });
+            [this, sheet = sheet] { designPayroll(this, ctx_.db, ctx_.folder, sheet, lastRefresh_, list_); });
     const std::pair<const char*, PayrollSheet> restores[] = {
         {"恢复总工资表默认样式", PayrollSheet::Total},
         {"恢复计时工资表默认样式", PayrollSheet::Time},
         {"恢复计分工资表默认样式", PayrollSheet::Points}};
     for (const auto& [caption, sheet] : restores)
         add(QString::fromUtf8(caption),
-            [this, sheet = sheet] { restoreTemplate(this, ctx_.folder, payrollTemplateName(sheet)); });
+            [this, sheet = sheet] { restoreTemplate(this, ctx_.folder, print::templateName(sheet)); });
     add(QStringLiteral("显示全部职工工资(含离厂)"), [this] { refresh(payroll::Mode::All); });
     add(QStringLiteral("将显示工资加上已发标记"), [this] { markPaid(true); });
     add(QStringLiteral("将显示工资去掉已发标记"), [this] { markPaid(false); });
