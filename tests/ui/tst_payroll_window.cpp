@@ -103,6 +103,12 @@ private slots:
                 if (t->isVisible() && t->windowTitle() == caption) win = t;
             QVERIFY2(win, qPrintable(caption));
             QVERIFY(!w.isEnabled());
+            // One window of a kind: the command again brings the open one forward.
+            w.runCommand(command);
+            int open = 0;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle() == caption) ++open;
+            QCOMPARE(open, 1);
             // The window opened on the remembered period and refreshed.
             auto* boxes = win->findChild<PeriodDateBox*>();
             QVERIFY(boxes);

@@ -6,15 +6,26 @@
 #include "ui/payroll/PayrollWindow.h"
 #include "ui/payroll/SummaryWindow.h"
 
+#include <QPointer>
+#include <functional>
+
 namespace gz::ui {
 
 namespace {
 
-// Opens a function window over the main window, centred on it, and runs its opening refresh.
-template <class Window> void openCentred(MainWindow& w, Window* window) {
-    w.openFunctionWindow(window);
-    centreOver(window, &w);
-    window->start();
+// Opens a function window over the main window, centred on it, and runs its opening refresh; one
+// window of a kind: a second command brings the open one forward.
+template <class Window>
+void openCentred(MainWindow& w, QPointer<Window>& open, std::function<Window*()> make) {
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    open = make();
+    w.openFunctionWindow(open);
+    centreOver(open, &w);
+    open->start();
 }
 
 } // namespace
@@ -23,17 +34,23 @@ void installPayrollCommands(MainWindow& w) {
     w.setCommandHandler(QStringLiteral("payroll"), [&w] {
         if (!w.database()) return;
         runValues().newDocument = QStringLiteral("F");
-        openCentred(w, new PayrollWindow(MasterContext::of(w)));
+        static QPointer<PayrollWindow> open;
+        openCentred<PayrollWindow>(w, open, [&w] { return new PayrollWindow(MasterContext::of(w)); });
     });
     const std::pair<const char*, payroll::SummaryKind> summaries[] = {
         {"pieceSummary", payroll::SummaryKind::Piece},
         {"pointsSummary", payroll::SummaryKind::Points},
         {"timeSummary", payroll::SummaryKind::Time}};
-    for (const auto& [id, kind] : summaries)
-        w.setCommandHandler(QString::fromLatin1(id), [&w, kind = kind] {
+    static QPointer<SummaryWindow> open[3];
+    int i = 0;
+    for (const auto& [id, kind] : summaries) {
+        QPointer<SummaryWindow>* slot = &open[i++];
+        w.setCommandHandler(QString::fromLatin1(id), [&w, kind = kind, slot] {
             if (!w.database()) return;
-            openCentred(w, new SummaryWindow(MasterContext::of(w), kind));
+            openCentred<SummaryWindow>(w, *slot,
+                                       [&w, kind] { return new SummaryWindow(MasterContext::of(w), kind); });
         });
+    }
 }
 
 } // namespace gz::ui
