@@ -71,7 +71,7 @@ struct PayrollFixture : MasterFixture {
                  const QVariantMap& extra = {}) {
         QVariantMap v = extra;
         v.insert(QStringLiteral("gh"), gh);
-        v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
+        if (!v.contains(QStringLiteral("xm"))) v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
         v.insert(QStringLiteral("nf"), etdate.left(4));
         v.insert(QStringLiteral("yf"), QString::number(etdate.mid(5, 2).toInt()));
         v.insert(QStringLiteral("etdate"), etdate);

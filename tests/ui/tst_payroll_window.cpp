@@ -151,7 +151,11 @@ private slots:
         QCOMPARE(m->columnCount(), 28);
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("发"));
         QCOMPARE(m->headerData(27, Qt::Horizontal).toString(), QStringLiteral("备注"));
-        QCOMPARE(w->grid()->columnWidth(3), 67);
+        // Widths as given for digits 6 pixels wide, in proportion to the font shown.
+        const double scale = w->grid()->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) / 60.0;
+        QCOMPARE(w->grid()->columnWidth(3), qRound(67 * std::max(1.0, scale)));
+        QVERIFY(w->grid()->columnWidth(1) >=
+                w->grid()->fontMetrics().horizontalAdvance(QStringLiteral("2025")));
         // Gross and net pay in red, under red titles; the paid mark as a check box.
         const int yfgz = w->model()->columnOf(QStringLiteral("yfgz"));
         QCOMPARE(m->headerData(yfgz, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));

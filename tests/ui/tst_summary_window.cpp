@@ -37,14 +37,25 @@ struct SummaryFixture : PayrollFixture {
         for (const char* t : {"jjgzdetail", "jfgzdetail", "jsgzdetail"}) {
             const QString table = QString::fromLatin1(t);
             const bool time = table == QLatin1String("jsgzdetail");
-            auto extra = [time](double overtime, double overje) {
-                return time ? QVariantMap{{QStringLiteral("overtime"), overtime},
-                                          {QStringLiteral("overje"), overje}}
-                            : QVariantMap();
+            // Named like real lines: workshop name, price, employee name.
+            auto extra = [time](double overtime, double overje, const char* workshop = "", double dj = 0,
+                                const char* name = "") {
+                QVariantMap v;
+                if (time) {
+                    v.insert(QStringLiteral("overtime"), overtime);
+                    v.insert(QStringLiteral("overje"), overje);
+                }
+                if (*workshop) v.insert(QStringLiteral("branchname"), QString::fromUtf8(workshop));
+                if (dj != 0) v.insert(QStringLiteral("dj"), dj);
+                if (*name) v.insert(QStringLiteral("xm"), QString::fromUtf8(name));
+                return v;
             };
-            addLine(table, "0001", "2025-03-03", "0001", "毛绒熊", 100, 250, true, false, extra(4.5, 45));
-            addLine(table, "0004", "2025-03-10", "0001", "布偶娃娃", 40, 32, true, false, extra(8, 80));
-            addLine(table, "0002", "2025-03-12", "0002", "毛绒熊", 20, 50, true, false, extra(0, 0));
+            addLine(table, "0001", "2025-03-03", "0001", "毛绒熊", 100, 250, true, false,
+                    extra(4.5, 45, "一车间", 2.5, "张三"));
+            addLine(table, "0004", "2025-03-10", "0001", "布偶娃娃", 40, 32, true, false,
+                    extra(8, 80, "一车间", 0.8, "赵六"));
+            addLine(table, "0002", "2025-03-12", "0002", "毛绒熊", 20, 50, true, false,
+                    extra(0, 0, "包装部", 2.5, "李四"));
             addLine(table, "0002", "2025-03-13", "0002", "毛绒熊", 999, 999, true, true, extra(99, 99));
             addLine(table, "0001", "2025-03-14", "0001", "毛绒熊", 555, 555, false, false, extra(55, 55));
             addLine(table, "0001", "2025-02-20", "0001", "毛绒熊", 7, 7, true, false, extra(1, 1));
@@ -251,8 +262,8 @@ private slots:
         QCOMPARE(rowsDuringPreview, 1);
         QCOMPARE(dates(w), QStringList({"2025-03-10"}));
         QCOMPARE(w->totalBox(QStringLiteral("加班时间合计"))->text(), QStringLiteral("8.0"));
-        QVERIFY2(printed.contains(QStringLiteral("职工0004")), qPrintable(printed.join(u'|')));
-        QVERIFY(!printed.contains(QStringLiteral("职工0001")));
+        QVERIFY2(printed.contains(QStringLiteral("赵六")), qPrintable(printed.join(u'|')));
+        QVERIFY(!printed.contains(QStringLiteral("张三")));
         QVERIFY(ui.errors.isEmpty());
     }
 

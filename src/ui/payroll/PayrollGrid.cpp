@@ -8,6 +8,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace gz::ui {
 
@@ -96,6 +99,16 @@ bool PayrollModel::setData(const QModelIndex& index, const QVariant& value, int 
 QVariant PayrollModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::ForegroundRole && orientation == Qt::Horizontal && redColumn(field(section))) return kRed;
     return DatasetModel::headerData(section, orientation, role);
+}
+
+double fitColumnsToFont(QTableView* grid, const DatasetModel& model) {
+    model.applyTo(grid);
+    const double scale =
+        std::max(1.0, grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) / 60.0);
+    if (scale > 1.0)
+        for (int c = 0; c < model.columnCount(); ++c)
+            grid->setColumnWidth(c, qRound(grid->columnWidth(c) * scale));
+    return scale;
 }
 
 QWidget* PayrollCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QTableView;
+
 namespace gz::ui {
 
 class PayrollModel : public DatasetModel {
@@ -32,6 +34,10 @@ private:
     QStringList fields_;
     Save save_;
 };
+
+// The grids' widths are given for a font whose digits are 6 pixels wide; with a wider font they
+// grow in proportion, so that "2025" still fits the 年 column. Returns the factor applied.
+double fitColumnsToFont(QTableView* grid, const DatasetModel& model);
 
 // The box of a typed cell: the edit window's accepted keys; Enter saves and moves down.
 class PayrollCellDelegate : public QStyledItemDelegate {

@@ -87,7 +87,7 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
     grid_->verticalHeader()->setVisible(false);
     grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    model_->applyTo(grid_);
+    fitColumnsToFont(grid_, *model_);
     auto* delegate = new PayrollCellDelegate(grid_);
     grid_->setItemDelegate(delegate);
     connect(delegate, &PayrollCellDelegate::enterPressed, this, [this] {

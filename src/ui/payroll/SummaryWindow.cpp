@@ -7,6 +7,7 @@
 #include "ui/common/ErrorReporting.h"
 #include "ui/master/MasterWidgets.h"
 #include "ui/payroll/FilterBoxes.h"
+#include "ui/payroll/PayrollGrid.h"
 #include "ui/payroll/PayrollPrinting.h"
 
 #include <QAction>
@@ -96,7 +97,7 @@ SummaryWindow::SummaryWindow(const MasterContext& ctx, payroll::SummaryKind kind
     grid_->verticalHeader()->setVisible(false);
     grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    model_->applyTo(grid_);
+    fitColumnsToFont(grid_, *model_);
 
     menu_ = new QMenu(this);
     connect(menu_->addAction(QStringLiteral("设计汇总表格式")), &QAction::triggered, this, [this] {
