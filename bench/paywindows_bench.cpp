@@ -7,6 +7,7 @@
 // With GZ_SCREENSHOT_DIR set, each window is also saved as a picture there once.
 
 #include "bench/common/FactoryGenerator.h"
+#include "bench/common/PaintWatch.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Memory.h"
@@ -29,6 +30,8 @@
 
 using namespace gz;
 using namespace gz::ui;
+using gz::bench::PaintWatch;
+using gz::bench::waitForPaint;
 
 namespace {
 
@@ -55,31 +58,6 @@ struct Plant {
 Plant& plant() {
     static Plant p;
     return p;
-}
-
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
-    ~PaintWatch() override {
-        if (w_) w_->removeEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> w_;
-};
-
-void waitForPaint(PaintWatch& watch, int before) {
-    QElapsedTimer t;
-    t.start();
-    while (watch.paints == before && t.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void shoot(QWidget* w, const char* name) {
@@ -190,7 +168,7 @@ void BM_SummaryFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto* w = new SummaryWindow(*p.ctx, payroll::SummaryKind::Piece);
+        auto* w = new SummaryWindow(*p.ctx, documentKind(KindId::Piece));
         PaintWatch watch(w->grid()->viewport());
         w->show();
         w->start();

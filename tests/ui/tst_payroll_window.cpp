@@ -32,17 +32,6 @@ using test::PayrollFixture;
 
 namespace {
 
-int loginAsAdministrator(QDialog* d) {
-    if (auto* login = qobject_cast<LoginWindow*>(d)) {
-        login->numberBox()->setEditText(QStringLiteral("813"));
-        login->passwordBox()->setText(QStringLiteral("813"));
-        QTest::mouseClick(login->okButton(), Qt::LeftButton);
-        return login->result();
-    }
-    d->reject();
-    return int(QDialog::Rejected);
-}
-
 PayrollWindow* openPayroll(PayrollFixture& f) {
     auto* w = new PayrollWindow(f.ctx);
     w->show();
@@ -88,7 +77,7 @@ private slots:
         PayrollFixture f;
         f.db().exec(QStringLiteral("UPDATE config SET flashbj = 0, startbj = 1"));
         f.home.closeDb();
-        test::UiFixture ui(loginAsAdministrator);
+        test::UiFixture ui(test::loginAsAdministrator);
         MainWindow w(f.home.folder(), QDate(2025, 3, 15));
         w.show();
         w.startUp();

@@ -22,11 +22,11 @@
 
 using namespace gz;
 using namespace gz::ui;
-using payroll::SummaryKind;
+using SummaryKind = gz::KindId;
 using test::enter;
 using test::PayrollFixture;
 
-Q_DECLARE_METATYPE(gz::payroll::SummaryKind)
+Q_DECLARE_METATYPE(gz::KindId)
 
 namespace {
 
@@ -71,7 +71,7 @@ struct SummaryFixture : PayrollFixture {
 };
 
 SummaryWindow* openSummary(SummaryFixture& f, SummaryKind kind) {
-    auto* w = new SummaryWindow(f.ctx, kind);
+    auto* w = new SummaryWindow(f.ctx, documentKind(kind));
     w->show();
     w->start();
     w->activateWindow();

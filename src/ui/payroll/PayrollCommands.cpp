@@ -1,6 +1,7 @@
 #include "ui/app/AreaCommands.h"
 
 #include "core/session/RunValues.h"
+#include "core/wages/DocumentKind.h"
 #include "ui/app/MainWindow.h"
 #include "ui/common/Windows.h"
 #include "ui/payroll/PayrollWindow.h"
@@ -37,18 +38,16 @@ void installPayrollCommands(MainWindow& w) {
         static QPointer<PayrollWindow> open;
         openCentred<PayrollWindow>(w, open, [&w] { return new PayrollWindow(MasterContext::of(w)); });
     });
-    const std::pair<const char*, payroll::SummaryKind> summaries[] = {
-        {"pieceSummary", payroll::SummaryKind::Piece},
-        {"pointsSummary", payroll::SummaryKind::Points},
-        {"timeSummary", payroll::SummaryKind::Time}};
+    const std::pair<const char*, KindId> summaries[] = {
+        {"pieceSummary", KindId::Piece}, {"pointsSummary", KindId::Points}, {"timeSummary", KindId::Time}};
     static QPointer<SummaryWindow> open[3];
     int i = 0;
     for (const auto& [id, kind] : summaries) {
         QPointer<SummaryWindow>* slot = &open[i++];
         w.setCommandHandler(QString::fromLatin1(id), [&w, kind = kind, slot] {
             if (!w.database()) return;
-            openCentred<SummaryWindow>(w, *slot,
-                                       [&w, kind] { return new SummaryWindow(MasterContext::of(w), kind); });
+            openCentred<SummaryWindow>(
+                w, *slot, [&w, kind] { return new SummaryWindow(MasterContext::of(w), documentKind(kind)); });
         });
     }
 }

@@ -35,11 +35,8 @@ QString acceptedKeys(const QString& field) {
 
 PayrollModel::PayrollModel(QObject* parent) : DatasetModel(parent) {
     std::vector<GridColumn> cols;
-    for (const payroll::GridColumn& c : payroll::gridColumns()) {
-        GridColumn g;
-        g.field = c.field;
-        g.title = c.title;
-        g.width = c.width;
+    for (const GridColumn& c : payroll::gridColumns()) {
+        GridColumn g = c;
         g.format = payroll::payrollColumnFormat(c.field);
         g.check = c.field == QLatin1String("payoff");
         cols.push_back(g);

@@ -13,18 +13,6 @@ namespace gz::ui {
 
 namespace {
 
-const DocumentKind& kindOf(payroll::SummaryKind kind) {
-    switch (kind) {
-    case payroll::SummaryKind::Points:
-        return documentKind(KindId::Points);
-    case payroll::SummaryKind::Time:
-        return documentKind(KindId::Time);
-    case payroll::SummaryKind::Piece:
-        break;
-    }
-    return documentKind(KindId::Piece);
-}
-
 void exportJob(QWidget* parent, const print::PrintJob& job) {
     const QString path = prompter().saveFile(parent, QStringLiteral("导出"), QDir::homePath(),
                                              QStringLiteral("Excel 文件 (*.xlsx);;PDF 文件 (*.pdf)"));
@@ -56,17 +44,17 @@ void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, P
     designJob(parent, print::payrollDesign(db, folder, sheet, lastRefresh, std::move(shown)));
 }
 
-void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                   const payroll::SummaryFilter& filter, const std::shared_ptr<Dataset>& list,
                   const std::function<void(const payroll::SummaryTotals&)>& refreshed) {
-    const print::PrintJob job = print::summary(db, folder, kindOf(kind), filter, list);
+    const print::PrintJob job = print::summary(db, folder, kind, filter, list);
     if (refreshed) refreshed(payroll::readSummaryTotals(db));
     previewJob(parent, job);
 }
 
-void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                    const payroll::SummaryFilter& lastRefresh) {
-    designJob(parent, print::summaryDesign(db, folder, kindOf(kind), lastRefresh));
+    designJob(parent, print::summaryDesign(db, folder, kind, lastRefresh));
 }
 
 bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
@@ -78,11 +66,11 @@ void exportPayroll(QWidget* parent, Database& db, const ProgramFolder& folder,
     exportJob(parent, print::payrollSheet(db, folder, PayrollSheet::Total, lastRefresh, std::move(shown)));
 }
 
-void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                    const payroll::SummaryFilter& lastRefresh) {
     // The lines of the last refresh read again whole, on a list of their own: the template may
     // read any of their fields, and the window's grid stays as it is.
-    exportJob(parent, print::summary(db, folder, kindOf(kind), lastRefresh));
+    exportJob(parent, print::summary(db, folder, kind, lastRefresh));
 }
 
 } // namespace gz::ui

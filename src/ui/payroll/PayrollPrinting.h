@@ -33,12 +33,12 @@ void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, P
 
 // 打印 of a summary: the refresh into `list` with every column, `refreshed` called with its totals
 // (so the window shows what is printed), then the preview.
-void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                   const payroll::SummaryFilter& filter, const std::shared_ptr<Dataset>& list,
                   const std::function<void(const payroll::SummaryTotals&)>& refreshed);
 // The summary's design: channel 1 the lines of the last refresh with every column (the window's
 // grid holds only its own).
-void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void designSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                    const payroll::SummaryFilter& lastRefresh);
 
 // The restore commands: "是否恢复默认报表?", then the factory copy over the working template.
@@ -49,7 +49,7 @@ bool restoreTemplate(QWidget* parent, const ProgramFolder& folder, const QString
 // summary's lines are read again whole with the filter of its last refresh.
 void exportPayroll(QWidget* parent, Database& db, const ProgramFolder& folder,
                    const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown);
-void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, payroll::SummaryKind kind,
+void exportSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                    const payroll::SummaryFilter& lastRefresh);
 
 } // namespace gz::ui

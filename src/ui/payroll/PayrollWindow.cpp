@@ -7,7 +7,6 @@
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/Windows.h"
-#include "ui/master/MasterWidgets.h"
 #include "ui/payroll/FilterBoxes.h"
 #include "ui/payroll/PayrollEditWindow.h"
 #include "ui/payroll/PayrollGrid.h"
@@ -15,49 +14,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace gz::ui {
 
-namespace {
-
-// The mark and clear commands: the administrator, who types the login password again.
-Outcome<> checkAdministrator(const QString& typed, const QString& wrongPasswordText) {
-    const RunValues& run = runValues();
-    if (std::optional<QString> refused =
-            payroll::checkGuard(run.operatorNumber, run.operatorPassword, typed, wrongPasswordText))
-        return refuse(*refused);
-    return done();
-}
-
-} // namespace
-
 PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), list_(std::make_shared<Dataset>()) {
-    setWindowTitle(QStringLiteral("工资表"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(2);
-    boxes_ = new FilterBoxes(this, top, ctx_, PickerMode::PayrollFilter, false);
-    auto addButton = [this, top](const QString& caption, std::function<void()> fn) {
-        auto* b = new QPushButton(caption, this);
-        b->setAccessibleName(caption);
-        b->setAutoDefault(true);
-        // As wide as its caption: the whole top row fits the window.
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 18);
-        connect(b, &QPushButton::clicked, this, [this, fn] { guarded(this, fn); });
-        top->addWidget(b);
-        buttons_ << b;
-        return b;
-    };
+    : SheetWindow(ctx, QStringLiteral("工资表"), PickerMode::PayrollFilter, false, parent),
+      list_(std::make_shared<Dataset>()) {
     QPushButton* refreshButton =
         addButton(QStringLiteral("刷新"), [this] { refresh(payroll::Mode::Current); });
     addButton(QStringLiteral("工资条"),
@@ -71,23 +35,14 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
         printPayroll(this, ctx_.db, ctx_.folder, PayrollSheet::Points, lastRefresh_, list_);
     });
     addButton(QStringLiteral("返回"), [this] { close(); });
-    top->addStretch();
-    boxes_->setRefreshButton(refreshButton);
+    finishTopRow(refreshButton);
 
     model_ = new PayrollModel(this);
     model_->setDataset(list_.get());
     model_->setSave(
         [this](int row, const QString& field, const QString& text) { return saveCell(row, field, text); });
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->setAccessibleName(QStringLiteral("工资表"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    setGrid(model_, QStringLiteral("工资表"));
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->setWordWrap(false);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    fitColumnsToFont(grid_, *model_);
     auto* delegate = new PayrollCellDelegate(grid_);
     grid_->setItemDelegate(delegate);
     connect(delegate, &PayrollCellDelegate::enterPressed, this, [this] {
@@ -97,41 +52,15 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
             grid_->setCurrentIndex(model_->index(at.row() + 1, at.column()));
     });
     connect(grid_, &QTableView::doubleClicked, this, [this] { guarded(this, [this] { openEditor(); }); });
-    connect(grid_, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
     buildMenu();
 
-    // The totals stay in view below the grid however far it is scrolled.
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(3);
-    const char* totals[] = {"合计人数", "计件合计", "计时合计", "计分合计",
-                            "加班合计", "应发合计", "实发合计"};
-    for (const char* caption : totals) {
-        auto* box = new QLineEdit(this);
-        box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(QString::fromUtf8(caption) == QLatin1String("合计人数") ? 48 : 76);
-        bottom->addWidget(labelFor(box, QString::fromUtf8(caption), this));
-        bottom->addWidget(box);
-        totalBoxes_ << box;
-    }
-    bottom->addStretch();
-    // 导出 sits with the totals: the top row holds the boxes and buttons of the sheet.
-    auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
-    exportButton->setAccessibleName(QStringLiteral("导出"));
-    exportButton->setToolTip(QStringLiteral("把显示的工资表导出为Excel或PDF文件"));
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        guarded(this, [this] { exportPayroll(this, ctx_.db, ctx_.folder, lastRefresh_, list_); });
-    });
-    bottom->addWidget(exportButton);
-    buttons_ << exportButton;
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 6, 4, 6);
-    lay->addLayout(top);
-    lay->addWidget(grid_, 1);
-    lay->addLayout(bottom);
-    resize(1018, 697);
+    for (const char* caption :
+         {"合计人数", "计件合计", "计时合计", "计分合计", "加班合计", "应发合计", "实发合计"})
+        addTotal(QString::fromUtf8(caption),
+                 QString::fromUtf8(caption) == QLatin1String("合计人数") ? 48 : 76);
+    finish(
+        QStringLiteral("把显示的工资表导出为Excel或PDF文件"),
+        [this] { exportPayroll(this, ctx_.db, ctx_.folder, lastRefresh_, list_); }, QSize(1018, 697));
 }
 
 PayrollWindow::~PayrollWindow() {
@@ -140,10 +69,8 @@ PayrollWindow::~PayrollWindow() {
 }
 
 void PayrollWindow::buildMenu() {
-    menu_ = new QMenu(this);
     auto add = [this](const QString& caption, std::function<void()> fn) {
-        QAction* a = menu_->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, fn] { guarded(this, fn); });
+        addMenuAction(caption, std::move(fn));
     };
     const std::pair<const char*, PayrollSheet> designs[] = {{"设计总工资表格式", PayrollSheet::Total},
                                                             {"设计计时工资表格式", PayrollSheet::Time},
@@ -203,8 +130,10 @@ bool PayrollWindow::guard(bool clearing) {
     } else {
         typed = prompter().input(this, caption, payroll::msg::markPasswordPrompt()).value_or(QString());
     }
-    const Outcome<> ok = checkAdministrator(typed, clearing ? payroll::msg::wrongClearPassword()
-                                                            : payroll::msg::wrongMarkPassword());
+    const RunValues& run = runValues();
+    const Outcome<> ok =
+        guardAdministrator(run.operatorNumber, run.operatorPassword, typed,
+                           clearing ? payroll::msg::wrongClearPassword() : payroll::msg::wrongMarkPassword());
     if (!ok) {
         prompter().message(this, ok.message(), Prompter::Icon::Warning);
         return false;
@@ -263,8 +192,10 @@ void PayrollWindow::showSaved(int row, const payroll::Totals& totals) {
 void PayrollWindow::showTotals(const payroll::Totals& t) {
     totals_ = t;
     const double values[] = {t.count, t.jge, t.spellje, t.pointje, t.overje, t.yfgz, t.sfgz};
-    for (int i = 0; i < totalBoxes_.size(); ++i)
-        totalBoxes_[i]->setText(payroll::totalText(values[i], i == 0 ? 0 : 2));
+    QStringList texts;
+    for (int i = 0; i < 7; ++i)
+        texts << payroll::totalText(values[i], i == 0 ? 0 : 2);
+    showTotalTexts(texts);
 }
 
 void PayrollWindow::reloadGrid() {
@@ -273,24 +204,6 @@ void PayrollWindow::reloadGrid() {
     model_->reload();
     if (model_->rowCount() > 0)
         grid_->setCurrentIndex(model_->index(qBound(0, row, model_->rowCount() - 1), column));
-}
-
-QPushButton* PayrollWindow::button(const QString& caption) const {
-    for (QPushButton* b : buttons_)
-        if (b->text() == caption) return b;
-    return nullptr;
-}
-
-QAction* PayrollWindow::menuAction(const QString& caption) const {
-    for (QAction* a : menu_->actions())
-        if (a->text() == caption) return a;
-    return nullptr;
-}
-
-QLineEdit* PayrollWindow::totalBox(const QString& caption) const {
-    for (QLineEdit* b : totalBoxes_)
-        if (b->accessibleName() == caption) return b;
-    return nullptr;
 }
 
 int PayrollWindow::currentRow() const {

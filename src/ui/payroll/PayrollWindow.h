@@ -5,17 +5,10 @@
 // and moves to the same column of the next row.
 
 #include "core/payroll/Payroll.h"
-#include "ui/master/MasterContext.h"
+#include "ui/payroll/SheetWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <memory>
-
-class QAction;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
 
 namespace gz {
 class Dataset;
@@ -23,11 +16,10 @@ class Dataset;
 
 namespace gz::ui {
 
-class FilterBoxes;
 class PayrollEditWindow;
 class PayrollModel;
 
-class PayrollWindow : public QWidget {
+class PayrollWindow : public SheetWindow {
     Q_OBJECT
 public:
     explicit PayrollWindow(const MasterContext& ctx, QWidget* parent = nullptr);
@@ -52,14 +44,7 @@ public:
     const payroll::Filter& lastRefresh() const { return lastRefresh_; }
     payroll::Totals totals() const { return totals_; }
 
-    FilterBoxes& boxes() const { return *boxes_; }
-    QTableView* grid() const { return grid_; }
     PayrollModel* model() const { return model_; }
-    QPushButton* button(const QString& caption) const;
-    QAction* menuAction(const QString& caption) const;
-    QMenu* gridMenu() const { return menu_; }
-    // The total boxes by caption (合计人数, 计件合计, …).
-    QLineEdit* totalBox(const QString& caption) const;
     int currentRow() const;
     void setCurrentRow(int row);
 
@@ -78,17 +63,11 @@ private:
     void reloadGrid();
     void buildMenu();
 
-    MasterContext ctx_;
     std::shared_ptr<Dataset> list_;
     payroll::Mode mode_ = payroll::Mode::Current;
     payroll::Filter lastRefresh_;
     payroll::Totals totals_;
-    FilterBoxes* boxes_ = nullptr;
-    QTableView* grid_ = nullptr;
     PayrollModel* model_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QList<QPushButton*> buttons_;
-    QList<QLineEdit*> totalBoxes_;
     QPointer<PayrollEditWindow> editor_;
 };
 

@@ -4,16 +4,10 @@
 // kind's captions, grid, totals and template coming from its descriptor.
 
 #include "core/payroll/Summary.h"
-#include "ui/master/MasterContext.h"
+#include "core/wages/DocumentKind.h"
+#include "ui/payroll/SheetWindow.h"
 
-#include <QWidget>
 #include <memory>
-
-class QAction;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
 
 namespace gz {
 class Dataset;
@@ -22,12 +16,11 @@ class Dataset;
 namespace gz::ui {
 
 class DatasetModel;
-class FilterBoxes;
 
-class SummaryWindow : public QWidget {
+class SummaryWindow : public SheetWindow {
     Q_OBJECT
 public:
-    SummaryWindow(const MasterContext& ctx, payroll::SummaryKind kind, QWidget* parent = nullptr);
+    SummaryWindow(const MasterContext& ctx, const DocumentKind& kind, QWidget* parent = nullptr);
     ~SummaryWindow() override;
 
     // Opening: the remembered period, then the refresh.
@@ -37,18 +30,10 @@ public:
     // 打印: the refresh, then the print.
     void print();
 
-    payroll::SummaryKind kind() const { return kind_; }
+    const DocumentKind& kind() const { return kind_; }
     const Dataset& list() const { return *list_; }
     payroll::SummaryTotals totals() const { return totals_; }
-    FilterBoxes& boxes() const { return *boxes_; }
-    QTableView* grid() const { return grid_; }
     DatasetModel* model() const { return model_; }
-    QPushButton* button(const QString& caption) const;
-    QAction* menuAction(const QString& caption) const;
-    QMenu* gridMenu() const { return menu_; }
-    // The total boxes by caption (合计加工量, 合计加工额, …).
-    QLineEdit* totalBox(const QString& caption) const;
-    QStringList totalCaptions() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -57,17 +42,11 @@ private:
     payroll::SummaryFilter filterFromBoxes() const;
     void showTotals(const payroll::SummaryTotals& t);
 
-    MasterContext ctx_;
-    payroll::SummaryKind kind_;
+    const DocumentKind& kind_;
     std::shared_ptr<Dataset> list_;
     payroll::SummaryTotals totals_;
     payroll::SummaryFilter lastRefresh_;
-    FilterBoxes* boxes_ = nullptr;
-    QTableView* grid_ = nullptr;
     DatasetModel* model_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QList<QPushButton*> buttons_;
-    QList<QLineEdit*> totalBoxes_;
 };
 
 } // namespace gz::ui

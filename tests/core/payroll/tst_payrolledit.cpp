@@ -251,11 +251,11 @@ struct ListedMonth {
     ListedMonth() {
         Database& db = home.db();
         test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"),
-                            QStringLiteral("一车间"), m({{"basegz", 1000}, {"jge", 200.25}, {"lateje", 30}}));
+                            QStringLiteral("一车间"), test::values({{"basegz", 1000}, {"jge", 200.25}, {"lateje", 30}}));
         test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-06"),
-                            QStringLiteral("一车间"), m({{"basegz", 800}, {"allowance", 10}}));
+                            QStringLiteral("一车间"), test::values({{"basegz", 800}, {"allowance", 10}}));
         test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-07"),
-                            QStringLiteral("二车间"), m({{"basegz", 500}}));
+                            QStringLiteral("二车间"), test::values({{"basegz", 500}}));
         filter.from = QDate(2025, 3, 1);
         filter.to = QDate(2025, 3, 31);
         refresh(db, filter, &list);

@@ -267,23 +267,23 @@ void TestSummary::workshopLookup() {
 
 void TestSummary::narrowedList_data() {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("piece") << "jjgzdetail" << int(SummaryKind::Piece);
-    QTest::newRow("time") << "jsgzdetail" << int(SummaryKind::Time);
+    QTest::addColumn<const DocumentKind*>("kind");
+    QTest::newRow("piece") << "jjgzdetail" << &documentKind(KindId::Piece);
+    QTest::newRow("time") << "jsgzdetail" << &documentKind(KindId::Time);
 }
 
 // The window's list holds its grid's columns and those the totals read; its rows and totals are
 // those of the whole list.
 void TestSummary::narrowedList() {
     QFETCH(QString, table);
-    QFETCH(int, kind);
-    const SummaryKind k = SummaryKind(kind);
+    QFETCH(const DocumentKind*, kind);
+    const DocumentKind& k = *kind;
     test::TempHome home;
     Database& db = home.db();
     test::addLine(db, table, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("01"),
-                  QStringLiteral("纽扣"), 2, 100, true, false, m({{"overtime", 4.5}, {"overje", 45}}));
+                  QStringLiteral("纽扣"), 2, 100, true, false, test::values({{"overtime", 4.5}, {"overje", 45}}));
     test::addLine(db, table, QStringLiteral("0002"), QStringLiteral("2025-03-01"), QStringLiteral("01"),
-                  QStringLiteral("拉链"), 1, 50, true, false, m({{"overtime", 8}, {"overje", 80}}));
+                  QStringLiteral("拉链"), 1, 50, true, false, test::values({{"overtime", 8}, {"overje", 80}}));
     Dataset whole, narrow;
     const SummaryTotals all = refreshSummary(db, k, march(), &whole);
     const SummaryTotals shown =
@@ -299,7 +299,7 @@ void TestSummary::narrowedList() {
     const QStringList grid = summaryShownColumns(k);
     QVERIFY(grid.contains(QStringLiteral("remark")));
     QVERIFY(grid.contains(QStringLiteral("etdate")));
-    QCOMPARE(grid.contains(QStringLiteral("overje")), k == SummaryKind::Time);
+    QCOMPARE(grid.contains(QStringLiteral("overje")), k.summary.totalsOvertime);
     refreshSummary(db, k, march(), &narrow, grid);
     for (const QString& c : grid)
         QVERIFY2(narrow.columnIndex(c) >= 0, qPrintable(c));
