@@ -251,7 +251,8 @@ struct ListedMonth {
     ListedMonth() {
         Database& db = home.db();
         test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"),
-                            QStringLiteral("一车间"), test::values({{"basegz", 1000}, {"jge", 200.25}, {"lateje", 30}}));
+                            QStringLiteral("一车间"),
+                            test::values({{"basegz", 1000}, {"jge", 200.25}, {"lateje", 30}}));
         test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-06"),
                             QStringLiteral("一车间"), test::values({{"basegz", 800}, {"allowance", 10}}));
         test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-03-07"),

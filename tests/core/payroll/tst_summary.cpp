@@ -281,9 +281,11 @@ void TestSummary::narrowedList() {
     test::TempHome home;
     Database& db = home.db();
     test::addLine(db, table, QStringLiteral("0001"), QStringLiteral("2025-03-02"), QStringLiteral("01"),
-                  QStringLiteral("纽扣"), 2, 100, true, false, test::values({{"overtime", 4.5}, {"overje", 45}}));
+                  QStringLiteral("纽扣"), 2, 100, true, false,
+                  test::values({{"overtime", 4.5}, {"overje", 45}}));
     test::addLine(db, table, QStringLiteral("0002"), QStringLiteral("2025-03-01"), QStringLiteral("01"),
-                  QStringLiteral("拉链"), 1, 50, true, false, test::values({{"overtime", 8}, {"overje", 80}}));
+                  QStringLiteral("拉链"), 1, 50, true, false,
+                  test::values({{"overtime", 8}, {"overje", 80}}));
     Dataset whole, narrow;
     const SummaryTotals all = refreshSummary(db, k, march(), &whole);
     const SummaryTotals shown =
