@@ -69,7 +69,8 @@ void shoot(QWidget* w, const char* name) {
     w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
-void BM_PayrollWindowFirstPaint(benchmark::State& state) {
+// Opens a window on the remembered June until its grid first paints, each iteration a new window.
+template <class Make> void firstPaint(benchmark::State& state, const char* shotName, Make make) {
     Plant& p = plant();
     p.rememberJune();
     int rows = 0;
@@ -77,19 +78,23 @@ void BM_PayrollWindowFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto* w = new PayrollWindow(*p.ctx);
+        auto* w = make(p);
         PaintWatch watch(w->grid()->viewport());
         w->show();
         w->start();
         waitForPaint(watch, 0);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         rows = w->list().rowCount();
-        if (!shot) shoot(w, "payroll_window");
+        if (!shot) shoot(w, shotName);
         shot = true;
         delete w;
         QApplication::processEvents();
     }
     state.counters["rows"] = rows;
+}
+
+void BM_PayrollWindowFirstPaint(benchmark::State& state) {
+    firstPaint(state, "payroll_window", [](Plant& p) { return new PayrollWindow(*p.ctx); });
 }
 BENCHMARK(BM_PayrollWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -161,26 +166,8 @@ void BM_PayrollEditSave(benchmark::State& state) {
 BENCHMARK(BM_PayrollEditSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SummaryFirstPaint(benchmark::State& state) {
-    Plant& p = plant();
-    p.rememberJune();
-    int rows = 0;
-    bool shot = false;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto* w = new SummaryWindow(*p.ctx, documentKind(KindId::Piece));
-        PaintWatch watch(w->grid()->viewport());
-        w->show();
-        w->start();
-        waitForPaint(watch, 0);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        rows = w->list().rowCount();
-        if (!shot) shoot(w, "summary_piece");
-        shot = true;
-        delete w;
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = rows;
+    firstPaint(state, "summary_piece",
+               [](Plant& p) { return new SummaryWindow(*p.ctx, documentKind(KindId::Piece)); });
 }
 BENCHMARK(BM_SummaryFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -32,12 +32,12 @@ inline void insertRow(Database& db, const QString& table, const QVariantMap& val
             p);
 }
 
-// The fields a payroll row and a document line share: the employee (named after the number) and
-// the work date, with its year and month.
+// The fields a payroll row and a document line share: the employee (named after the number unless
+// `extra` names him) and the work date, with its year and month.
 inline QVariantMap employeeOnDate(const QString& gh, const QString& etdate, const QVariantMap& extra) {
     QVariantMap v = extra;
     v.insert(QStringLiteral("gh"), gh);
-    v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
+    if (!v.contains(QStringLiteral("xm"))) v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
     v.insert(QStringLiteral("nf"), etdate.left(4));
     v.insert(QStringLiteral("yf"), QString::number(etdate.mid(5, 2).toInt()));
     v.insert(QStringLiteral("etdate"), etdate);

@@ -5,6 +5,7 @@
 // of the three kinds.
 
 #include "MasterFixture.h"
+#include "common/Rows.h"
 #include "core/data/Dataset.h"
 #include "report/Factory.h"
 #include "report/Prepared.h"
@@ -14,18 +15,6 @@
 #include <QVariantMap>
 
 namespace gz::test {
-
-inline void insertInto(Database& db, const QString& table, const QVariantMap& values) {
-    QStringList cols, marks;
-    Params p;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << it.key();
-        p.push_back(it.value());
-        marks << QStringLiteral(":p%1").arg(p.size());
-    }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')),
-            p);
-}
 
 struct PayrollFixture : MasterFixture {
     PayrollFixture() {
@@ -40,22 +29,15 @@ struct PayrollFixture : MasterFixture {
                             {"0003", "王五", "绣花车间", "2025-03-07", 900, 0, 0, 300, 1},
                             {"0004", "赵六", "一车间", "2025-03-08", 0, 1320.75, 0, 0, 0},
                             {"0001", "张三", "一车间", "2025-02-03", 1200, 700, 0, 0, 0}};
-        for (const Row& r : rows) {
-            const QString et = QString::fromLatin1(r.etdate);
-            insertInto(db(), QStringLiteral("gzb"),
-                       {{QStringLiteral("gh"), QString::fromLatin1(r.gh)},
-                        {QStringLiteral("xm"), QString::fromUtf8(r.xm)},
-                        {QStringLiteral("branchname"), QString::fromUtf8(r.dep)},
-                        {QStringLiteral("etdate"), et},
-                        {QStringLiteral("billdate"), et},
-                        {QStringLiteral("nf"), et.left(4)},
-                        {QStringLiteral("yf"), QString::number(et.mid(5, 2).toInt())},
-                        {QStringLiteral("basegz"), r.basegz},
-                        {QStringLiteral("jge"), r.jge},
-                        {QStringLiteral("spellje"), r.spellje},
-                        {QStringLiteral("pointje"), r.pointje},
-                        {QStringLiteral("lcbj"), r.left}});
-        }
+        for (const Row& r : rows)
+            addPayrollRow(db(), QString::fromLatin1(r.gh), QString::fromLatin1(r.etdate),
+                          QString::fromUtf8(r.dep),
+                          {{QStringLiteral("xm"), QString::fromUtf8(r.xm)},
+                           {QStringLiteral("basegz"), r.basegz},
+                           {QStringLiteral("jge"), r.jge},
+                           {QStringLiteral("spellje"), r.spellje},
+                           {QStringLiteral("pointje"), r.pointje},
+                           {QStringLiteral("lcbj"), r.left}});
         rememberMarch();
     }
 
@@ -69,20 +51,7 @@ struct PayrollFixture : MasterFixture {
     void addLine(const QString& table, const QString& gh, const QString& etdate, const QString& branchid,
                  const QString& prowork, double sl, double jge, bool posted, bool reversed,
                  const QVariantMap& extra = {}) {
-        QVariantMap v = extra;
-        v.insert(QStringLiteral("gh"), gh);
-        if (!v.contains(QStringLiteral("xm"))) v.insert(QStringLiteral("xm"), QStringLiteral("职工") + gh);
-        v.insert(QStringLiteral("nf"), etdate.left(4));
-        v.insert(QStringLiteral("yf"), QString::number(etdate.mid(5, 2).toInt()));
-        v.insert(QStringLiteral("etdate"), etdate);
-        v.insert(QStringLiteral("billdate"), etdate);
-        v.insert(QStringLiteral("branchid"), branchid);
-        v.insert(QStringLiteral("prowork"), prowork);
-        v.insert(QStringLiteral("sl"), sl);
-        v.insert(QStringLiteral("jge"), jge);
-        v.insert(QStringLiteral("pass"), posted ? 1 : 0);
-        v.insert(QStringLiteral("cancel"), reversed ? 1 : 0);
-        insertInto(db(), table, v);
+        test::addLine(db(), table, gh, etdate, branchid, prowork, sl, jge, posted, reversed, extra);
     }
 
     double payroll(const char* gh, const char* field, const char* month = "3") {
