@@ -1,0 +1,73 @@
+#pragma once
+// What the maintenance commands need from the engine about the data file as a whole: holding the
+// file still while it is copied, the integrity check, a compacted copy, and reading what a damaged
+// file still holds into a new one. How the engine does these is known only here.
+
+#include "core/Progress.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace gz {
+
+class Database;
+
+// While a FileHold lives, the file of its connection stays as it is: no connection of this or
+// another program can commit to it, and what a crashed program left half-written has been undone
+// first. Its bytes are then one consistent state and can be copied as they lie.
+//
+// Caution: the engine's locks are the operating system's per-process file locks, which are all
+// dropped when this process closes ANY descriptor of the file. Open the file for reading only
+// while the hold lives and close it only after the hold has ended.
+class FileHold {
+public:
+    // Raises a database error when the connection has a transaction of its own open (its pages
+    // may already be in the file).
+    explicit FileHold(Database& db);
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    Database& db_;
+};
+
+enum class CheckDepth {
+    Quick, // every page reads with the file's key and every record and tree is well formed
+    Full,  // also: every index holds exactly the rows of its table
+};
+
+// The engine's integrity check of the connection's data. Returns the problems found (the
+// engine's own descriptions, at most about a hundred); empty when the data is sound. A file so
+// damaged that the check itself cannot run reports that failure as its problem.
+QStringList checkIntegrity(Database& db, CheckDepth depth);
+
+// Writes the data of `db` as a compacted file at `target` (missing or empty): the same tables,
+// indexes and rows with their row order, without free space, under the same key. The file is
+// written without a journal; the caller checks and syncs it before relying on it. From this
+// call on until `db` is closed nobody can commit to the data file, so that the copy can replace
+// it without losing a change. Raises the database error on failure.
+void writeCompactedCopy(Database& db, const QString& target);
+
+// What a recovery read.
+struct RecoveryReport {
+    struct Table {
+        QString name;
+        qint64 rows = 0;      // rows read and written to the new file
+        int damagedParts = 0; // places where reading failed and the rows there were passed over
+        bool unreadable = false;
+    };
+    std::vector<Table> tables;
+    qint64 rows() const;
+    int damagedParts() const;
+};
+
+// Reads every row that can still be read from the damaged data file `damaged` into a new data
+// file at `target` (missing or empty), table by table, passing over the parts that cannot be
+// read. The new file has the full current set of tables, columns and indexes. Raises the
+// database error when the damaged file cannot be opened at all (and removes the target then).
+RecoveryReport recoverReadableData(const QString& damaged, const QString& target,
+                                   const Progress& progress = {});
+
+} // namespace gz
