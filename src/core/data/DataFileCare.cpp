@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <limits>
+#include <sqlcipher/sqlite3.h>
 
 namespace gz {
 
@@ -34,6 +35,18 @@ FileHold::~FileHold() {
         db_.execScript(QStringLiteral("COMMIT"));
     } catch (const Error&) {
         // Nothing was written; the connection gives up its lock when it closes.
+    }
+}
+
+OpenVerdict tryOpenDataFile(const QString& path, QString* why) {
+    try {
+        Database::open(path);
+        return OpenVerdict::Opens;
+    } catch (const Error& e) {
+        if (why) *why = e.message();
+        // The engine's own words for a damaged database, as this library spells them.
+        const QString corrupt = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+        return e.message().contains(corrupt) ? OpenVerdict::Damaged : OpenVerdict::NotOurs;
     }
 }
 

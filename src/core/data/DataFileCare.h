@@ -33,6 +33,12 @@ private:
     Database& db_;
 };
 
+// Whether a file opens as a data file under our key: NotOurs when the engine sees no database
+// under our key in it (another program's file, another password, a plain file), Damaged when it
+// is one but even its start cannot be read (a truncated copy, say). `why` gets the engine's words.
+enum class OpenVerdict { Opens, NotOurs, Damaged };
+OpenVerdict tryOpenDataFile(const QString& path, QString* why = nullptr);
+
 enum class CheckDepth {
     Quick, // every page reads with the file's key and every record and tree is well formed
     Full,  // also: every index holds exactly the rows of its table

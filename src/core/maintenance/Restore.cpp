@@ -27,13 +27,17 @@ Outcome<> openable(const QString& file) {
         return refuse(QStringLiteral("找不到数据文件 %1").arg(native(file)));
     if (info.size() == 0)
         return refuse(QStringLiteral("%1 是一个空文件,不是本系统的数据文件,不能使用。").arg(native(file)));
-    std::unique_ptr<Database> db;
-    try {
-        db = Database::open(file);
-    } catch (const Error&) {
+    QString why;
+    switch (tryOpenDataFile(file, &why)) {
+    case OpenVerdict::Opens:
+        break;
+    case OpenVerdict::NotOurs:
         return refuse(
             QStringLiteral("%1 不是本系统的数据文件,或者它的数据库密码不同,不能使用。").arg(native(file)));
+    case OpenVerdict::Damaged:
+        return refuse(QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), why));
     }
+    auto db = Database::open(file);
     try {
         const SchemaReport schema = checkSchema(*db);
         // Columns that the start-up upgrade adds may be missing from files of older versions.
