@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <future>
 
 namespace gz {
@@ -27,6 +28,10 @@ QString annualBackupFolder(const ProgramFolder& folder, const QDate& today) {
 
 QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today) {
     return annualBackupFolder(folder, today) + QStringLiteral("/works/shdb.mdb");
+}
+
+QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile) {
+    return annualBackupFolder(folder, today) + u'/' + QFileInfo(programFile).fileName();
 }
 
 QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress) {

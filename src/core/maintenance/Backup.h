@@ -64,6 +64,8 @@ int annualBackupYear(const QDate& today);
 // The folder of that year under the program folder, and the data file's place in it.
 QString annualBackupFolder(const ProgramFolder& folder, const QDate& today);
 QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today);
+// Where the annual backup keeps the running program file: the year folder + its file name.
+QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile);
 
 // The heart of every copy of a data file: copies `source` into `out` while nobody can commit to
 // it, compares the copy with it, and runs the quick integrity check of that same state beside the

@@ -4,6 +4,7 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Schema.h"
+#include "core/data/Upgrade.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/SafeFile.h"
 #include "core/session/ProgramFolder.h"
@@ -105,6 +106,12 @@ Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString&
         throw fileError(QStringLiteral("无法删除 %1").arg(native(journal)));
     out.commit();
     return result;
+}
+
+void reopenDataFile(Database& db) {
+    db.reopen();
+    ensureIndexes(db);
+    upgradeAll(db);
 }
 
 Outcome<Replacement> restoreFromFolder(const ProgramFolder& folder, const QString& backupFolder,

@@ -67,6 +67,11 @@ struct Replacement {
 Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString& source, const QDateTime& now,
                                      const Progress& progress = {});
 
+// Opens a connection again after its data file was replaced (restore, front-end copy, repair,
+// compaction): the indexes are checked and the start-up upgrade is run, since the new file may
+// come from an older version of the program.
+void reopenDataFile(Database& db);
+
 // The restore from a backup folder: its shdb.mdb replaces the data file.
 Outcome<Replacement> restoreFromFolder(const ProgramFolder& folder, const QString& backupFolder,
                                        const QDateTime& now, const Progress& progress = {});

@@ -95,6 +95,13 @@ QStringList consoleTables() {
     return names;
 }
 
+Outcome<> openTableRows(Dataset& ds, Database& db, const QString& table) {
+    const TableDef* t = ourTable(table);
+    if (!t) return refuse(msg::chooseTables());
+    ds.open(db, QStringLiteral("SELECT * FROM %1").arg(t->name));
+    return done();
+}
+
 Outcome<int> mergeTables(Database& db, const QString& source, const QString& target) {
     const TableDef* from = ourTable(source);
     const TableDef* to = ourTable(target);

@@ -59,6 +59,9 @@ Outcome<> openConsoleQuery(Dataset& ds, Database& db, const QString& text);
 // The tables the window offers as Table1 (source) and Table2 (target): the data file's own.
 QStringList consoleTables();
 
+// The rows of one of the offered tables, for the grid (the target table when the window opens).
+Outcome<> openTableRows(Dataset& ds, Database& db, const QString& table);
+
 // 合并: empties the target table and appends every row of the source to it (the columns both
 // have), in one transaction. Returns the rows appended.
 Outcome<int> mergeTables(Database& db, const QString& source, const QString& target);
