@@ -69,6 +69,18 @@ QStringList checkIntegrity(Database& db, CheckDepth depth) {
 
 // ---- compacted copy -------------------------------------------------------------------------
 
+bool reclaimsInPlace(Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA auto_vacuum")).toInt() == 2; // incremental
+}
+
+qint64 reclaimFreePages(Database& db) {
+    const qint64 before = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    Transaction tx(db);
+    db.execScript(QStringLiteral("PRAGMA incremental_vacuum;"));
+    tx.commit();
+    return before - db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+}
+
 void writeCompactedCopy(Database& db, const QString& target) {
     if (QFileInfo(target).size() > 0)
         throw fileError(QStringLiteral("文件 %1 已存在").arg(QDir::toNativeSeparators(target)));
@@ -82,6 +94,7 @@ void writeCompactedCopy(Database& db, const QString& target) {
     db.exec(QStringLiteral("ATTACH DATABASE :p1 AS compacted"), {target});
     try {
         db.execScript(QStringLiteral("PRAGMA compacted.cipher_page_size = 4096;"
+                                     "PRAGMA compacted.auto_vacuum = INCREMENTAL;"
                                      "PRAGMA compacted.journal_mode = OFF;"
                                      "PRAGMA compacted.synchronous = OFF;"
                                      "PRAGMA compacted.cache_size = -65536;"
@@ -155,7 +168,8 @@ RecoveryReport recoverReadableData(const QString& damaged, const QString& target
     auto src = Database::open(damaged);
     try {
         auto dst = ti.exists() ? Database::open(target) : Database::create(target);
-        dst->execScript(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"));
+        dst->execScript(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = OFF; "
+                                       "PRAGMA synchronous = OFF;"));
         createSchema(*dst);
         Transaction tx(*dst);
         qint64 done = 0;

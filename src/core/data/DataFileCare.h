@@ -49,11 +49,20 @@ enum class CheckDepth {
 // damaged that the check itself cannot run reports that failure as its problem.
 QStringList checkIntegrity(Database& db, CheckDepth depth);
 
-// Writes the data of `db` as a compacted file at `target` (missing or empty): the same tables,
-// indexes and rows with their row order, without free space, under the same key. The file is
-// written without a journal; the caller checks and syncs it before relying on it. From this
-// call on until `db` is closed nobody can commit to the data file, so that the copy can replace
-// it without losing a change. Raises the database error on failure.
+// Whether the file gives its free pages back in place: files made by this version do; those of
+// older versions need one rewrite (writeCompactedCopy), after which they do too.
+bool reclaimsInPlace(Database& db);
+
+// Moves pages from the end of the file into its free pages and shortens the file, in one
+// journaled transaction (a crash part-way leaves the file as it was). Returns the pages given back.
+qint64 reclaimFreePages(Database& db);
+
+// Writes the data of `db` as a compacted file at `target` (an existing, empty file): the same
+// tables, indexes and rows with their row order, without free space, under the same key, able to
+// give back free pages in place from then on. The file is written without a journal; the caller
+// checks and syncs it before relying on it. From this call on until `db` is closed nobody can
+// commit to the data file, so that the copy can replace it without losing a change. Raises the
+// database error on failure.
 void writeCompactedCopy(Database& db, const QString& target);
 
 // What a recovery read.

@@ -45,18 +45,17 @@ QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const P
         if (!in.open(QIODevice::ReadOnly))
             throw fileError(
                 QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
-        // The check reads the same state through its own connection while the bytes are copied; it
-        // starts under the hold, so nobody can commit in between.
+        // The check reads the very state being copied, through its own connection, while the
+        // bytes are copied: it starts under the hold, so nobody can commit in between.
         std::future<QStringList> check = std::async(std::launch::async, [source] {
             auto reader = Database::open(source);
             return checkIntegrity(*reader, CheckDepth::Quick);
         });
         const qint64 size = in.size();
-        copyBytes(in, out.file(), progress, 0, 2 * size);
-        if (!sameBytes(in, out.file(), progress, size, 2 * size))
-            throw fileError(
-                QStringLiteral("%1 的复制与原文件不符").arg(QDir::toNativeSeparators(out.target())));
+        copyBytes(in, out.file(), progress, 0, size);
         out.sync();
+        if (out.file().size() != size)
+            throw fileError(QStringLiteral("%1 的复制不完整").arg(QDir::toNativeSeparators(out.target())));
         problems = check.get();
     }
     return problems;

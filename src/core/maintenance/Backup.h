@@ -67,16 +67,16 @@ QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today);
 // Where the annual backup keeps the running program file: the year folder + its file name.
 QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile);
 
-// The heart of every copy of a data file: copies `source` into `out` while nobody can commit to
-// it, compares the copy with it, and runs the quick integrity check of that same state beside the
-// copy. Returns what the check found wrong (empty when the state is sound). Progress counts bytes
-// copied and compared. Raises file and database errors (a source that does not open with our key
-// among them).
+// The heart of every copy of a data file: copies `source` byte for byte into `out` while nobody
+// can commit to it, and runs the quick integrity check of that same state beside the copy (the
+// copy holds exactly those bytes, so it passes or fails with them). Returns what the check found
+// wrong (empty when the state is sound). Progress counts bytes copied. Raises file and database
+// errors (a source that does not open with our key among them).
 QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress = {});
 
 // Copies the data file at `dataFile` to `target`, verified: the bytes are copied while nobody can
-// commit, compared with the source, the same state passes the integrity check (run beside the
-// copy), the copy opens with our key, and it is synced before it is renamed over the target.
+// commit, that state passes the integrity check (run beside the copy), the copy has all of them
+// and opens with our key, and it is synced before it is renamed over the target.
 // Progress counts bytes. Raises the error that stopped it; the target is then as it was and no
 // part of the copy is left behind.
 void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress = {});

@@ -30,6 +30,11 @@ void compactDataFile(const QString& path, const Progress& progress) {
         throw fileError(QStringLiteral("数据文件不存在: %1").arg(QDir::toNativeSeparators(path)));
     report(progress, 0, 0);
     auto db = Database::open(path);
+    if (reclaimsInPlace(*db)) {
+        reclaimFreePages(*db);
+        return;
+    }
+    // A file of an older version is rewritten once, into a new file that can do the above.
     PendingFile out(path);
     // From here until db closes nobody can commit to the data file.
     writeCompactedCopy(*db, out.tempPath());

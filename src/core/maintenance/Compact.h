@@ -33,11 +33,13 @@ inline QString askCompactWithWindowsOpen() {
 // number of rows deleted.
 int removeRowsWithoutNumber(Database& db);
 
-// Rewrites the data file at `path` without its free space. The compacted file is written beside
-// it under a temporary name, checked, synced and then renamed over the original in one step, so a
-// failure at any point leaves the original untouched; nobody can commit to the file meanwhile
-// (a change would be lost). Every other connection of this program to the file must be closed
-// first. Raises the file or database error that stopped it.
+// Gives the free space of the data file at `path` back to the file system. A file made by this
+// version moves pages from its end into its free pages and is shortened, in one journaled
+// transaction. A file of an older version is rewritten once: the compacted file is written beside
+// it under a temporary name, checked, synced and renamed over the original in one step, while
+// nobody can commit to it. Either way a failure at any point leaves the original as it was. Every
+// other connection of this program to the file must be closed first. Raises the file or database
+// error that stopped it.
 void compactDataFile(const QString& path, const Progress& progress = {});
 
 } // namespace gz

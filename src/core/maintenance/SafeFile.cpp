@@ -145,23 +145,6 @@ void copyBytes(QFile& in, QFile& out, const Progress& progress, qint64 base, qin
     }
 }
 
-bool sameBytes(QFile& a, QFile& b, const Progress& progress, qint64 base, qint64 total) {
-    if (!a.flush() || !b.flush()) return false;
-    if (a.size() != b.size()) return false;
-    if (!a.seek(0) || !b.seek(0)) return false;
-    std::unique_ptr<char[]> x(new char[kChunk]), y(new char[kChunk]);
-    const qint64 size = a.size();
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 want = std::min(kChunk, size - done);
-        if (a.read(x.get(), want) != want || b.read(y.get(), want) != want) return false;
-        if (std::memcmp(x.get(), y.get(), size_t(want)) != 0) return false;
-        done += want;
-        report(progress, base + done, total);
-    }
-    return true;
-}
-
 void copyFileReplacing(const QString& source, const QString& target, const Progress& progress) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))

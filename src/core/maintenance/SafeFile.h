@@ -40,10 +40,6 @@ private:
 // `base` + bytes copied out of `total`. Raises the file error naming the file that failed.
 void copyBytes(QFile& in, QFile& out, const Progress& progress = {}, qint64 base = 0, qint64 total = 0);
 
-// True when the two files hold the same bytes (both are read from their start). Progress as for
-// copyBytes, counting the bytes of `a` compared.
-bool sameBytes(QFile& a, QFile& b, const Progress& progress = {}, qint64 base = 0, qint64 total = 0);
-
 // Copies a file over `target` through a PendingFile. Raises the file error.
 void copyFileReplacing(const QString& source, const QString& target, const Progress& progress = {});
 

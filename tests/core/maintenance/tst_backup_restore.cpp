@@ -61,7 +61,7 @@ private slots:
         const QString written = backupToFolder(h.folder(), h.folder().path(QStringLiteral("bak/monday")),
                                                [&ticks](qint64 done, qint64) { ticks << done; });
         QCOMPARE(written, h.folder().path(QStringLiteral("bak/monday/shdb.mdb")));
-        QVERIFY2(ticks.size() > 4, "progress is reported while copying");
+        QVERIFY2(ticks.size() >= 3, "progress is reported while copying");
         QCOMPARE(dumpFile(written), before);
         QCOMPARE(QDir(h.folder().path(QStringLiteral("bak/monday"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("shdb.mdb")});

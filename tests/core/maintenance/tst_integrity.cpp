@@ -100,13 +100,26 @@ private slots:
         QCOMPARE(h.worksFiles(), QStringList{QStringLiteral("shdb.mdb")});
     }
 
+    void compactionKeepsEntryOrderAndShrinks_data() {
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("file of this version: pages moved in place") << false;
+        QTest::newRow("file of an older version: rewritten once") << true;
+    }
     void compactionKeepsEntryOrderAndShrinks() {
+        QFETCH(bool, olderFile);
         TempHome home;
+        if (olderFile) home.db().execScript(QStringLiteral("PRAGMA auto_vacuum = NONE; VACUUM;"));
+        QCOMPARE(reclaimsInPlace(home.db()), !olderFile);
         addWageData(home.db(), 6000);
         home.db().exec(QStringLiteral("DELETE FROM jjgzdetail WHERE sl % 3 = 0"));
         home.db().exec(QStringLiteral("UPDATE jjgzdetail SET remark = 'late' WHERE intno = '0000000002'"));
         const QStringList before = dumpAll(home.db());
         home.db().execScript(QStringLiteral("PRAGMA user_version = 7;"));
+        const int indexes =
+            home.db()
+                .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"))
+                .toInt();
+        QVERIFY(indexes > 10);
         home.closeDb();
         const qint64 size = QFileInfo(home.folder().dataFile()).size();
         compactDataFile(home.folder().dataFile());
@@ -117,19 +130,21 @@ private slots:
         QCOMPARE(home.db()
                      .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"))
                      .toInt(),
-                 home.db()
-                     .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                            "name LIKE 'ix%'"))
-                     .toInt());
-        QVERIFY(home.db()
-                    .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'"))
-                    .toInt() > 10);
+                 indexes);
+        QCOMPARE(checkIntegrity(home.db(), CheckDepth::Full), QStringList());
+        // From now on the file gives its free pages back in place.
+        QVERIFY(reclaimsInPlace(home.db()));
+        QCOMPARE(home.db().scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
         QCOMPARE(QDir(home.folder().worksDir()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("shdb.mdb")});
     }
 
-    void compactionOfDamagedFileChangesNothing() {
+    void rewriteOfDamagedOlderFileChangesNothing() {
         WageHome h(5000);
+        {
+            auto db = Database::open(h.dataFile());
+            db->execScript(QStringLiteral("PRAGMA auto_vacuum = NONE; VACUUM;"));
+        }
         damageMiddlePage(h.dataFile());
         const QByteArray before = bytesOf(h.dataFile());
         QVERIFY_THROWS_EXCEPTION(Error, compactDataFile(h.dataFile()));
