@@ -91,6 +91,12 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
                 if (current.isValid())
                     folderBox_->setText(QDir::toNativeSeparators(model_->filePath(current)));
             });
+    // The model reads folders in the background: once the chosen folder's parents are read, the
+    // tree is scrolled to it again.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (folder().startsWith(loaded))
+            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(backup_, &QPushButton::clicked, this, [this] { guarded(this, [this] { backup(); }); });
     connect(restore_, &QPushButton::clicked, this, [this] { guarded(this, [this] { restore(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
@@ -111,8 +117,10 @@ void BackupWindow::setFolder(const QString& path) {
     const QString absolute = QDir(path).absolutePath();
     const QModelIndex index = model_->index(absolute);
     if (index.isValid()) {
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            tree_->expand(p);
         tree_->setCurrentIndex(index);
-        tree_->scrollTo(index);
+        tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     folderBox_->setText(QDir::toNativeSeparators(absolute));
 }

@@ -1,6 +1,7 @@
 #include "ui/app/AreaCommands.h"
 
 #include "ui/app/MainWindow.h"
+#include "ui/common/Windows.h"
 #include "ui/maintenance/BackupWindow.h"
 #include "ui/maintenance/CompactWindow.h"
 #include "ui/maintenance/ConsoleWindow.h"
@@ -57,6 +58,7 @@ void installMaintenanceCommands(MainWindow& w) {
         if (!w.database() || raised(open) || !mayOpenConsole(&w)) return;
         open = new ConsoleWindow(*w.database());
         w.openFunctionWindow(open);
+        centreOver(open, &w);
     });
 }
 
