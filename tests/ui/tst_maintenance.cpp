@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "common/TempHome.h"
 #include "core/data/Database.h"
+#include "core/maintenance/YearEnd.h"
 #include "core/session/Password.h"
 #include "core/session/RunValues.h"
 #include "ui/app/LoginWindow.h"
@@ -260,7 +261,8 @@ private slots:
         auto* win = openWindow<CompactWindow>();
         QVERIFY(win->repairButton()->isVisible());
         QTest::mouseClick(win->repairButton(), Qt::LeftButton);
-        QCOMPARE(r.ui.prompter.shown().size(), 2);
+        QVERIFY2(r.ui.errors.isEmpty(), qPrintable(r.ui.errors.value(0).message));
+        QCOMPARE(r.ui.prompter.texts().size(), 2);
         QVERIFY(r.ui.prompter.texts()[0].startsWith(QStringLiteral("数据文件已损坏:")));
         QVERIFY2(r.ui.prompter.texts()[1].contains(QStringLiteral("shdb-damaged-")),
                  qPrintable(r.ui.prompter.texts()[1]));
@@ -293,13 +295,15 @@ private slots:
             QCOMPARE(lastYear->scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt(), 2000);
         }
 
-        // Again on the same day: LASTBAK is then overwritten with the emptied data.
+        // Again on the same day: refused, so that LASTBAK keeps the closed year instead of the
+        // emptied data.
         r.ui.prompter.clear();
         r.ui.prompter.answer({QStringLiteral("813"), QStringLiteral("ok")});
         r.w.runCommand(QStringLiteral("yearEnd"));
-        QCOMPARE(r.ui.prompter.texts().last(), QStringLiteral("已做完年终数据处理!"));
+        QCOMPARE(r.ui.prompter.texts().last(), yearend::nothingToClose());
+        QCOMPARE(r.ui.prompter.shown().last().icon, Prompter::Icon::Warning);
         auto lastYear = Database::open(h.path(QStringLiteral("LASTBAK/shdb.mdb")));
-        QCOMPARE(lastYear->scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt(), 0);
+        QCOMPARE(lastYear->scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt(), 2000);
     }
 
     void yearEndAndInitialiseRefusals_data() {

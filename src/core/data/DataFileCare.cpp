@@ -161,13 +161,12 @@ bool nextReachableKey(Database& src, const QString& table, qint64 after, qint64*
 } // namespace
 
 RecoveryReport recoverReadableData(const QString& damaged, const QString& target, const Progress& progress) {
-    const QFileInfo ti(target);
-    if (ti.exists() && ti.size() > 0)
+    if (QFileInfo::exists(target))
         throw fileError(QStringLiteral("文件 %1 已存在").arg(QDir::toNativeSeparators(target)));
     RecoveryReport result;
     auto src = Database::open(damaged);
     try {
-        auto dst = ti.exists() ? Database::open(target) : Database::create(target);
+        auto dst = Database::create(target);
         dst->execScript(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = OFF; "
                                        "PRAGMA synchronous = OFF;"));
         createSchema(*dst);

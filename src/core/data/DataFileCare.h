@@ -79,7 +79,7 @@ struct RecoveryReport {
 };
 
 // Reads every row that can still be read from the damaged data file `damaged` into a new data
-// file at `target` (missing or empty), table by table, passing over the parts that cannot be
+// file at `target` (which must not exist), table by table, passing over the parts that cannot be
 // read. The new file has the full current set of tables, columns and indexes. Raises the
 // database error when the damaged file cannot be opened at all (and removes the target then).
 RecoveryReport recoverReadableData(const QString& damaged, const QString& target,

@@ -24,7 +24,10 @@ RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, c
     RepairResult r;
     const QString data = folder.dataFile();
     PendingFile out(data);
+    // The engine makes the new file itself under the temporary name.
+    QFile::remove(out.tempPath());
     r.recovered = recoverReadableData(data, out.tempPath(), progress);
+    out.reopen();
     {
         auto db = Database::open(out.tempPath());
         const QStringList problems = checkIntegrity(*db, CheckDepth::Quick);

@@ -80,6 +80,12 @@ PendingFile::~PendingFile() {
     QFile::remove(file_.fileName());
 }
 
+void PendingFile::reopen() {
+    file_.close();
+    if (!file_.open(QIODevice::ReadWrite))
+        throw fileError(QStringLiteral("无法打开 %1: %2").arg(native(file_.fileName()), file_.errorString()));
+}
+
 void PendingFile::sync() {
     syncHandle(file_);
 }

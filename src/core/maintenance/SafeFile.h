@@ -24,6 +24,9 @@ public:
     QString tempPath() const { return file_.fileName(); }
     const QString& target() const { return target_; }
 
+    // For a file that another writer (the database engine) made anew under the temporary name:
+    // opens that file, so that sync() and commit() act on it. Raises the file error.
+    void reopen();
     // Flushes what was written and waits until the disk has it; raises the file error.
     void sync();
     // Syncs, closes and renames the file over the target, then syncs the folder so that the

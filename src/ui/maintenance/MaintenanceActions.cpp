@@ -50,16 +50,31 @@ void showFailure(QWidget* parent, const QString& message, const QString& reason)
         prompter().message(parent, QStringLiteral("原因:\n") + reason, Prompter::Icon::Warning);
 }
 
+namespace {
+
+// Runs a year-end or initialisation on a connection of its own and says how it ended.
+void runYearWork(QWidget* parent, const QString& text, const std::function<Outcome<QString>(Database&)>& work,
+                 const QString& doneText, const ProgramFolder& folder) {
+    const Outcome<QString> r = runWithProgress<Outcome<QString>>(parent, text, [&](const Progress&) {
+        auto db = Database::open(folder.dataFile());
+        return work(*db);
+    });
+    if (!r) {
+        if (!r.isSilent()) prompter().message(parent, r.message(), Prompter::Icon::Warning);
+        return;
+    }
+    prompter().message(parent, doneText);
+}
+
+} // namespace
+
 void runInitialise(QWidget* parent, const MaintenanceContext& ctx) {
     if (!passwordGuardPassed(parent)) return;
     if (!prompter().okCancel(parent, yearend::confirmInitialise())) return;
-    const ProgramFolder folder = ctx.folder;
     const QDate today = ctx.today;
-    runWithProgress<QString>(parent, QStringLiteral("正在初始化..."), [folder, today](const Progress&) {
-        auto db = Database::open(folder.dataFile());
-        return yearend::initialise(*db, today);
-    });
-    prompter().message(parent, yearend::initialised());
+    runYearWork(
+        parent, QStringLiteral("正在初始化..."),
+        [today](Database& db) { return yearend::initialise(db, today); }, yearend::initialised(), ctx.folder);
 }
 
 void runYearEnd(QWidget* parent, const MaintenanceContext& ctx) {
@@ -67,12 +82,10 @@ void runYearEnd(QWidget* parent, const MaintenanceContext& ctx) {
     if (!prompter().okCancel(parent, yearend::confirmYearEnd())) return;
     const ProgramFolder folder = ctx.folder;
     const QDate today = ctx.today;
-    runWithProgress<QString>(parent, QStringLiteral("正在进行年终数据处理..."),
-                             [folder, today](const Progress&) {
-                                 auto db = Database::open(folder.dataFile());
-                                 return yearend::yearEnd(*db, folder, today);
-                             });
-    prompter().message(parent, yearend::yearEndDone());
+    runYearWork(
+        parent, QStringLiteral("正在进行年终数据处理..."),
+        [folder, today](Database& db) { return yearend::yearEnd(db, folder, today); }, yearend::yearEndDone(),
+        folder);
 }
 
 void runAnnualBackup(QWidget* parent, const MaintenanceContext& ctx, const QString& programFile) {

@@ -49,12 +49,15 @@ inline QStringList dumpFile(const QString& path) {
 // one megabyte, so a copy of it passes several).
 inline void addWageData(Database& db, int lines, const QString& tag = QStringLiteral("a")) {
     Transaction tx(db);
-    for (int d = 0; d < lines / 100; ++d)
+    // Numbers go on from those already there: document and line numbers are unique.
+    const int docs = db.scalar(QStringLiteral("SELECT count(*) FROM jjgzlist")).toInt();
+    const int done = db.scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt();
+    for (int d = docs; d < docs + lines / 100; ++d)
         db.exec(QStringLiteral(
                     "INSERT INTO jjgzlist (intno, billdate, branchname, pass) VALUES (:p1, :p2, :p3, 1)"),
                 {QStringLiteral("25030%1").arg(d, 5, 10, QLatin1Char('0')), QStringLiteral("2025-03-01"),
                  QStringLiteral("一车间") + tag});
-    for (int i = 0; i < lines; ++i)
+    for (int i = done; i < done + lines; ++i)
         db.exec(
             QStringLiteral("INSERT INTO jjgzdetail (intno, mainintno, gh, xm, product, sl, dj, je, etdate, "
                            "remark) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, 1.5, :p7, '2025-03-02', :p8)"),

@@ -75,6 +75,7 @@ private slots:
     void failedDeleteDeletesNothing();
     void folderCopyMergesAndReplaces();
     void folderCopyReportsFailures();
+    void folderCopyLeavesOutWhatItIsTold();
 };
 
 void TestYearEnd::initialise_data() {
@@ -246,6 +247,21 @@ void TestYearEnd::folderCopyReportsFailures() {
     const FolderCopyResult missing = copyFolderTree(dir.filePath(QStringLiteral("nothing")), dst);
     QVERIFY(!missing.ok());
     QCOMPARE(missing.files, 0);
+}
+
+void TestYearEnd::folderCopyLeavesOutWhatItIsTold() {
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    const QString dst = dir.filePath(QStringLiteral("dst"));
+    writeFile(src + QStringLiteral("/shdb.mdb"), "data");
+    writeFile(src + QStringLiteral("/sub/shdb.mdb"), "another");
+    writeFile(src + QStringLiteral("/notes.txt"), "notes");
+    const FolderCopyResult r = copyFolderTree(src, dst, {QStringLiteral("shdb.mdb")});
+    QVERIFY(r.ok());
+    QCOMPARE(r.files, 2);
+    QVERIFY(!QFileInfo::exists(dst + QStringLiteral("/shdb.mdb")));
+    QCOMPARE(readFile(dst + QStringLiteral("/sub/shdb.mdb")), QByteArray("another"));
+    QCOMPARE(readFile(dst + QStringLiteral("/notes.txt")), QByteArray("notes"));
 }
 
 QTEST_GUILESS_MAIN(TestYearEnd)
