@@ -2,6 +2,7 @@
 
 #include "core/data/Errors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -62,6 +63,14 @@ PendingFile::PendingFile(const QString& target) : target_(QFileInfo(target).abso
     const QFileInfo ti(target_);
     if (!QDir().mkpath(ti.absolutePath()))
         throw fileError(QStringLiteral("无法建立文件夹 %1").arg(native(ti.absolutePath())));
+    // Parts left behind by a copy that a crash or a power cut stopped are removed (a copy under
+    // way writes to its part all the time, so one untouched for an hour is nobody's).
+    const QFileInfoList stale =
+        QDir(ti.absolutePath())
+            .entryInfoList({QStringLiteral(".%1.*.part").arg(ti.fileName())}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& part : stale)
+        if (part.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+            QFile::remove(part.absoluteFilePath());
     // Hidden, named after the target and marked as a part, so that nobody takes it for a copy.
     for (int attempt = 0;; ++attempt) {
         file_.setFileName(QStringLiteral("%1/.%2.%3.part")

@@ -278,6 +278,27 @@ private slots:
         QCOMPARE(bytesOf(r->safetyCopy).size(), before.size());
     }
 
+    void partsLeftByACrashAreRemoved() {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral(".shdb.mdb.0badf00d.part"));
+        const QString recent = dir.filePath(QStringLiteral(".shdb.mdb.12345678.part"));
+        const QString other = dir.filePath(QStringLiteral(".notes.txt.0badf00d.part"));
+        for (const QString& f : {old, recent, other})
+            writeBytes(f, "half");
+        for (const QString& f : {old, other}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                     QFileDevice::FileModificationTime));
+        }
+        {
+            PendingFile out(dir.filePath(QStringLiteral("shdb.mdb")));
+            QVERIFY(!QFileInfo::exists(old));
+            QVERIFY(QFileInfo::exists(recent)); // perhaps a copy under way
+            QVERIFY(QFileInfo::exists(other));  // not a part of this file
+        }
+    }
+
     void pendingFileNeverShowsUnderTheRealName() {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("sub/file.bin"));
