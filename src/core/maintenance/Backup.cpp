@@ -64,6 +64,10 @@ QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const P
 void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress) {
     if (!QFile::exists(dataFile))
         throw fileError(QStringLiteral("数据文件 %1 不存在").arg(QDir::toNativeSeparators(dataFile)));
+    // A copy renamed over the data file itself would cut off every connection still open on it.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(dataFile).canonicalFilePath())
+        throw fileError(
+            QStringLiteral("备份位置不能是数据文件自己的文件夹: %1").arg(QDir::toNativeSeparators(target)));
     PendingFile out(target);
     const QStringList problems = copyCheckedDataFile(dataFile, out, progress);
     if (!problems.isEmpty())

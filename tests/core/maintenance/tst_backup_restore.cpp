@@ -163,6 +163,19 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shdb.mdb")});
     }
 
+    void backupOntoTheDataFileItselfIsRefused() {
+        WageHome h(500);
+        auto open = Database::open(h.dataFile()); // the program's connection stays open
+        const QByteArray before = bytesOf(h.dataFile());
+        QVERIFY_THROWS_EXCEPTION(Error, backupToFolder(h.folder(), h.folder().worksDir()));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, backupToFolder(h.folder(), h.folder().path(QStringLiteral("works/../works"))));
+        QCOMPARE(bytesOf(h.dataFile()), before);
+        QCOMPARE(h.worksFiles(), QStringList{QStringLiteral("shdb.mdb")});
+        open->exec(QStringLiteral("DELETE FROM jjgzdetail"));
+        QCOMPARE(dumpFile(h.dataFile()).filter(QStringLiteral("jjgzdetail|")).size(), 0);
+    }
+
     void backupOfDamagedDataFileFailsAndKeepsOlderBackup() {
         WageHome h;
         const QString target = backupToFolder(h.folder(), h.folder().path(QStringLiteral("BAK3")));
