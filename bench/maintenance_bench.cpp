@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <unistd.h>
 
 using namespace gz;
@@ -34,10 +35,20 @@ QString factoryFile() {
     return ProgramFolder(gz::bench::cachedFactory()).dataFile();
 }
 
-double timed(const std::function<void()>& fn) {
+double processCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Seconds of wall time; `cpu` gets the processor time of every thread of the process (with other
+// programs busy on the machine, wall times stretch but processor times stay what the work costs).
+double timed(const std::function<void()>& fn, double* cpu = nullptr) {
     QElapsedTimer t;
+    const double c0 = processCpu();
     t.start();
     fn();
+    if (cpu) *cpu += processCpu() - c0;
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -73,14 +84,15 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
     const QString backup = dir.filePath(QStringLiteral("bak/shdb.mdb"));
     const QString work = dir.filePath(QStringLiteral("work.mdb"));
     double plain = 0, durable = 0, verified = 0, compact = 0, first = 0;
+    double plainCpu = 0, verifiedCpu = 0, compactCpu = 0;
     for (auto _ : state) {
         QFile::remove(copy);
-        plain += timed([&] { plainCopy(source, copy); });
+        plain += timed([&] { plainCopy(source, copy); }, &plainCpu);
         QFile::remove(copy);
         durable += timed([&] { durableCopy(source, copy); });
-        verified += timed([&] { writeVerifiedBackup(source, backup); });
+        verified += timed([&] { writeVerifiedBackup(source, backup); }, &verifiedCpu);
         plainCopy(current, work);
-        compact += timed([&] { compactDataFile(work); });
+        compact += timed([&] { compactDataFile(work); }, &compactCpu);
         plainCopy(older, work);
         first += timed([&] { compactDataFile(work); });
         state.SetIterationTime(plain + durable + verified + compact + first);
@@ -95,6 +107,9 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
     state.counters["backup_per_durable"] = verified / durable;
     state.counters["compact_per_plain"] = compact / plain;
     state.counters["compact_first_per_plain"] = first / plain;
+    state.counters["plain_cpu_s"] = plainCpu / n;
+    state.counters["backup_cpu_s"] = verifiedCpu / n;
+    state.counters["compact_cpu_s"] = compactCpu / n;
     state.counters["MB"] = double(QFile(source).size()) / 1e6;
 }
 BENCHMARK(BM_BackupAndCompactAgainstPlainCopy)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
