@@ -12,28 +12,16 @@
 
 namespace gz::ui {
 
-namespace {
-
-// One window of a kind: a second command brings the open one forward.
-template <class Window> bool raised(QPointer<Window>& open) {
-    if (!open) return false;
-    open->raise();
-    open->activateWindow();
-    return true;
-}
-
-} // namespace
-
 void installMaintenanceCommands(MainWindow& w) {
     w.setCommandHandler(QStringLiteral("compact"), [&w] {
         static QPointer<CompactWindow> open;
-        if (!w.database() || raised(open)) return;
+        if (!w.database() || raiseIfOpen(open)) return;
         open = new CompactWindow(MaintenanceContext::of(w));
         w.openFunctionWindow(open);
     });
     w.setCommandHandler(QStringLiteral("backupRestore"), [&w] {
         static QPointer<BackupWindow> open;
-        if (!w.database() || raised(open)) return;
+        if (!w.database() || raiseIfOpen(open)) return;
         open = new BackupWindow(MaintenanceContext::of(w));
         w.openFunctionWindow(open);
     });
@@ -55,7 +43,7 @@ void installMaintenanceCommands(MainWindow& w) {
     });
     w.setCommandHandler(QStringLiteral("maintenance"), [&w] {
         static QPointer<ConsoleWindow> open;
-        if (!w.database() || raised(open) || !mayOpenConsole(&w)) return;
+        if (!w.database() || raiseIfOpen(open) || !mayOpenConsole(&w)) return;
         open = new ConsoleWindow(*w.database());
         w.openFunctionWindow(open);
         centreOver(open, &w);
