@@ -27,14 +27,13 @@ QString native(const QString& path) {
 bool passwordGuardPassed(QWidget* parent) {
     const QString typed =
         prompter().maskedInput(parent, yearend::passwordCaption(), yearend::passwordPrompt());
-    if (const auto refusal =
-            yearend::checkGuard(runValues().operatorNumber, runValues().operatorPassword, typed)) {
-        prompter().message(parent, *refusal,
-                           *refusal == yearend::wrongPassword() ? Prompter::Icon::Warning
-                                                                : Prompter::Icon::Information);
-        return false;
-    }
-    return true;
+    const Outcome<> guard = guardAdministrator(runValues().operatorNumber, runValues().operatorPassword,
+                                               typed, yearend::wrongPassword());
+    if (!guard)
+        prompter().message(parent, guard.message(),
+                           guard.message() == yearend::wrongPassword() ? Prompter::Icon::Warning
+                                                                       : Prompter::Icon::Information);
+    return bool(guard);
 }
 
 } // namespace
