@@ -2,7 +2,7 @@
 // left as it was by every refusal.
 
 #include "CliRunner.h"
-#include "common/TempHome.h"
+#include "common/DataFiles.h"
 #include "core/data/Database.h"
 
 #include <QDir>
@@ -14,18 +14,6 @@ using namespace gz::test;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 int lines(const QString& dataFile) {
     auto db = Database::open(dataFile);
     return db->scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt();
@@ -35,25 +23,13 @@ int lines(const QString& dataFile) {
 struct Home {
     TempHome home;
     explicit Home(int n = 3000) {
-        Transaction tx(home.db());
-        for (int i = 0; i < n; ++i)
-            home.db().exec(
-                QStringLiteral("INSERT INTO jjgzdetail (intno, gh, xm, sl) VALUES (:p1, '0001', '张三', 1)"),
-                {QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0'))});
-        tx.commit();
+        addWageData(home.db(), n);
         home.closeDb();
     }
     QString path() const { return home.path(); }
     QString dataFile() const { return home.folder().dataFile(); }
     QString at(const QString& rel) const { return home.folder().path(rel); }
 };
-
-void damage(const QString& path) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    f.seek((f.size() / 4096 / 2) * 4096 + 100);
-    f.write(QByteArray(64, 'x'));
-}
 
 } // namespace
 
@@ -155,7 +131,7 @@ private slots:
         QCOMPARE(ok.code, 0);
         QCOMPARE(ok.out, QStringLiteral("ok\n"));
 
-        damage(h.dataFile());
+        damageMiddlePage(h.dataFile());
         const CliResult bad = runGzgl(h.path(), {QStringLiteral("check")});
         QCOMPARE(bad.code, 1);
         QVERIFY(!bad.out.trimmed().isEmpty());

@@ -4,7 +4,7 @@
 // checked afterwards.
 
 #include "UiFixture.h"
-#include "common/TempHome.h"
+#include "common/DataFiles.h"
 #include "core/data/Database.h"
 #include "core/maintenance/YearEnd.h"
 #include "core/session/Password.h"
@@ -71,10 +71,6 @@ struct Home {
     int count(const QString& sql) const {
         auto db = Database::open(home.folder().dataFile());
         return db->scalar(sql).toInt();
-    }
-    QByteArray bytes(const QString& file) const {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
@@ -189,7 +185,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("a letter, not data").repeated(200));
         }
-        const QByteArray before = h.bytes(h.folder().dataFile());
+        const QByteArray before = test::bytesOf(h.folder().dataFile());
         Running r(h, QDate(2026, 3, 10));
         r.w.runCommand(QStringLiteral("backupRestore"));
         auto* win = openWindow<BackupWindow>();
@@ -203,7 +199,7 @@ private slots:
         QCOMPARE(r.w.database()->scalar(QStringLiteral("SELECT count(*) FROM jjgzdetail")).toInt(), 2000);
         closeAndSettle(win);
         r.w.database()->close();
-        QCOMPARE(h.bytes(h.folder().dataFile()), before);
+        QCOMPARE(test::bytesOf(h.folder().dataFile()), before);
     }
 
     // ---- compaction window ----------------------------------------------------------------

@@ -1,7 +1,8 @@
 // Backups, restores and the front-end copy on real data files: what is written, what is refused,
 // and that a refusal or a failure part-way never changes the data file or an older backup.
 
-#include "MaintenanceFixture.h"
+#include "common/DataFiles.h"
+#include "common/Outcomes.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Restore.h"
@@ -75,7 +76,7 @@ private slots:
         const QByteArray changed = bytesOf(h.dataFile());
         Outcome<Replacement> r =
             restoreFromFolder(h.folder(), h.folder().path(QStringLiteral("bak/monday")), kNow);
-        QVERIFY2(r.isDone(), qPrintable(r.message()));
+        QCOMPARE(said(r), kDone);
         QCOMPARE(r->dataFile, h.dataFile());
         QCOMPARE(dumpFile(h.dataFile()), before);
         // The data as it was before the restore is kept, whole, and the caller is told where.
@@ -218,7 +219,7 @@ private slots:
         damageMiddlePage(h.dataFile());
         const QByteArray damaged = bytesOf(h.dataFile());
         Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow);
-        QVERIFY2(r.isDone(), qPrintable(r.message()));
+        QCOMPARE(said(r), kDone);
         QCOMPARE(bytesOf(r->safetyCopy), damaged);
         QCOMPARE(dumpFile(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
     }
@@ -230,7 +231,7 @@ private slots:
         // A journal that does not belong to the restored file must not be played back into it.
         writeBytes(h.dataFile() + QStringLiteral("-journal"), QByteArray(4096, '\x01'));
         Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow);
-        QVERIFY2(r.isDone(), qPrintable(r.message()));
+        QCOMPARE(said(r), kDone);
         QCOMPARE(h.worksFiles(), QStringList{QStringLiteral("shdb.mdb")});
         QCOMPARE(dumpFile(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
     }
@@ -282,11 +283,11 @@ private slots:
         const QByteArray before = bytesOf(h.dataFile());
         Outcome<Replacement> r = copyFrontEndData(h.folder(), top + QStringLiteral("shdb.mdb"), kNow);
         if (!takesIt) {
-            QCOMPARE(r.message(), msg::frontEndMissing());
+            QCOMPARE(said(r), msg::frontEndMissing());
             QCOMPARE(bytesOf(h.dataFile()), before);
             return;
         }
-        QVERIFY2(r.isDone(), qPrintable(r.message()));
+        QCOMPARE(said(r), kDone);
         QCOMPARE(dumpFile(h.dataFile()), dumpFile(front.filePath(QStringLiteral("shdb.mdb"))));
         QCOMPARE(bytesOf(r->safetyCopy).size(), before.size());
     }

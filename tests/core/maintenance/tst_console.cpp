@@ -1,6 +1,7 @@
 // The administrator's maintenance window's rules: its access, the SQL text, merge, padding of
 // internal numbers and the package button.
 
+#include "common/Outcomes.h"
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
@@ -26,11 +27,11 @@ private slots:
     void access_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("said");
         QTest::newRow("administrator, code") << "qwpkrt507264"
-                                             << "813" << QString();
+                                             << "813" << test::kDone;
         QTest::newRow("code with blanks around it") << "  qwpkrt507264   "
-                                                    << "813" << QString();
+                                                    << "813" << test::kDone;
         QTest::newRow("wrong code") << "qwpkrt50726"
                                     << "813" << msg::consoleWrongCode();
         QTest::newRow("cancelled prompt") << ""
@@ -46,10 +47,8 @@ private slots:
     void access() {
         QFETCH(QString, code);
         QFETCH(QString, op);
-        QFETCH(QString, refusal);
-        const Outcome<> r = checkConsoleAccess(code, op);
-        QCOMPARE(r.isDone(), refusal.isEmpty());
-        QCOMPARE(r.message(), refusal);
+        QFETCH(QString, said);
+        QCOMPARE(test::said(checkConsoleAccess(code, op)), said);
     }
 
     void statementFromLines_data() {
@@ -78,7 +77,7 @@ private slots:
         Outcome<int> r = runConsoleStatement(db, QStringLiteral("delete from units\n\nwhere name <> '个';"));
         QCOMPARE(r.value(), 2);
         QCOMPARE(count(db, QStringLiteral("units")), 1);
-        QCOMPARE(runConsoleStatement(db, QStringLiteral("  \n ")).message(), msg::noStatement());
+        QCOMPARE(test::said(runConsoleStatement(db, QStringLiteral("  \n "))), msg::noStatement());
     }
 
     void severalStatementsAreAnErrorAndRunNone() {
@@ -118,7 +117,9 @@ private slots:
         Database& db = home.db();
         db.exec(QStringLiteral("INSERT INTO units (intno, name) VALUES ('1', '个'), ('2', '双')"));
         Dataset ds;
-        QVERIFY(openConsoleQuery(ds, db, QStringLiteral("select name\nfrom units\norder by intno")).isDone());
+        QCOMPARE(
+            test::said(openConsoleQuery(ds, db, QStringLiteral("select name\nfrom units\norder by intno"))),
+            test::kDone);
         QCOMPARE(ds.rowCount(), 2);
         QCOMPARE(ds.text(1, 0), QStringLiteral("双"));
         QVERIFY_THROWS_EXCEPTION(Error,
@@ -136,8 +137,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM provider WHERE name = 'old'")).toInt(), 0);
         QCOMPARE(count(db, QStringLiteral("cproduct")), 3);
         QCOMPARE(mergeTables(db, QStringLiteral("cproduct"), QStringLiteral("cproduct")).isRefused(), true);
-        QCOMPARE(mergeTables(db, QString(), QStringLiteral("provider")).message(), msg::chooseTables());
-        QCOMPARE(mergeTables(db, QStringLiteral("nosuch"), QStringLiteral("provider")).message(),
+        QCOMPARE(test::said(mergeTables(db, QString(), QStringLiteral("provider"))), msg::chooseTables());
+        QCOMPARE(test::said(mergeTables(db, QStringLiteral("nosuch"), QStringLiteral("provider"))),
                  msg::chooseTables());
         QCOMPARE(count(db, QStringLiteral("provider")), 3);
     }

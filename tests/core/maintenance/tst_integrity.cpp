@@ -1,6 +1,6 @@
 // The integrity check, the repair of a damaged data file, and what compaction keeps.
 
-#include "MaintenanceFixture.h"
+#include "common/DataFiles.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Errors.h"
 #include "core/data/Numbering.h"

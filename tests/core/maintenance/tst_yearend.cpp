@@ -1,6 +1,7 @@
 // Year-end processing and initialisation: what is deleted and kept, the counters, the LASTBAK
 // copy, all-or-nothing on failure; and the folder-tree copy itself.
 
+#include "common/Outcomes.h"
 #include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Errors.h"
@@ -152,8 +153,7 @@ void TestYearEnd::secondYearEndKeepsTheClosedYear() {
     const QString counter = counterText(db, QStringLiteral("jjgzlist"));
     // The year is already closed: a second run would replace its only copy with emptied data.
     const Outcome<QString> again = yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
-    QVERIFY(again.isRefused());
-    QCOMPARE(again.message(), yearend::nothingToClose());
+    QCOMPARE(test::said(again), yearend::nothingToClose());
     auto copy = Database::open(home.folder().path(QStringLiteral("LASTBAK/shdb.mdb")));
     QCOMPARE(rows(*copy, QStringLiteral("gzb")), 1);
     QCOMPARE(rows(*copy, QStringLiteral("jjgzdetail")), 1);

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the maintenance tests: a program folder with a few megabytes of wage data,
+// Data files for the maintenance tests: a program folder with a few megabytes of wage data,
 // files read as bytes, whole-file dumps to compare, and damage done on purpose.
 
 #include "common/TempHome.h"
