@@ -19,6 +19,10 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QString missingDataFile(const QString& file) {
+    return QStringLiteral("数据文件 %1 不存在").arg(native(file));
+}
+
 // Runs work that needs the data file closed, and opens it again afterwards (also after a
 // failure, so that the error is logged in it).
 template <class F> auto withDataFileClosed(Context& ctx, F work) {
@@ -36,6 +40,15 @@ template <class F> auto withDataFileClosed(Context& ctx, F work) {
     }
 }
 
+// The administrator's login proved on the data file at `file` as far as it can be read, without
+// the start-up's upgrade (which would write to it): for a data file that is damaged or is not the
+// program's own.
+void requireAdministratorOn(const Context& ctx, const QString& file) {
+    auto db = Database::open(file);
+    if (!checkLogin(*db, ctx.user, ctx.password)) throw Refusal(msg::wrongLogin());
+    if (!isAdministrator(ctx.user)) throw Refusal(msg::noRight());
+}
+
 int cmdBackup(Context& ctx) {
     const QString dir = ctx.positional(0, QStringLiteral("DIR"));
     ctx.requireAdministrator();
@@ -51,17 +64,13 @@ int cmdRestore(Context& ctx) {
         // The data file itself does not open (that is often why it is restored): the
         // administrator then proves the login on the file being restored.
         const QString file = QDir(dir).absoluteFilePath(QStringLiteral("shdb.mdb"));
-        const Outcome<> sound = checkReplacement(file);
-        if (!sound) throw Refusal{sound.message()};
-        auto db = Database::open(file);
-        if (!checkLogin(*db, ctx.user, ctx.password)) throw Refusal{msg::wrongLogin()};
-        if (!isAdministrator(ctx.user)) throw Refusal{msg::noRight()};
+        refuseUnless(checkReplacement(file));
+        requireAdministratorOn(ctx, file);
     }
     ctx.closeDb();
-    const Outcome<Replacement> r = restoreFromFolder(ctx.folder, dir, QDateTime::currentDateTime());
-    if (!r) throw Refusal{r.message()};
-    ctx.out << native(r->dataFile) << "\n";
-    if (!r->safetyCopy.isEmpty()) ctx.out << native(r->safetyCopy) << "\n";
+    const Replacement r = valueOrRefuse(restoreFromFolder(ctx.folder, dir, QDateTime::currentDateTime()));
+    ctx.out << native(r.dataFile) << "\n";
+    if (!r.safetyCopy.isEmpty()) ctx.out << native(r.safetyCopy) << "\n";
     return Done;
 }
 
@@ -79,9 +88,8 @@ int cmdCompact(Context& ctx) {
 int cmdCheck(Context& ctx) {
     // The file is only read: no fresh file is made, no upgrade is run on a file that may be damaged.
     const QString file = ctx.folder.dataFile();
-    const QStringList problems = QFileInfo::exists(file)
-                                     ? checkDataFile(file)
-                                     : QStringList{QStringLiteral("数据文件 %1 不存在").arg(native(file))};
+    const QStringList problems =
+        QFileInfo::exists(file) ? checkDataFile(file) : QStringList{missingDataFile(file)};
     if (problems.isEmpty()) {
         ctx.out << "ok\n";
         return Done;
@@ -93,14 +101,8 @@ int cmdCheck(Context& ctx) {
 
 int cmdRepair(Context& ctx) {
     const QString file = ctx.folder.dataFile();
-    if (!QFileInfo::exists(file)) throw Refusal{QStringLiteral("数据文件 %1 不存在").arg(native(file))};
-    {
-        // The login is checked on the damaged file as far as it can be read, without the
-        // start-up's upgrade, which would write to it.
-        auto db = Database::open(file);
-        if (!checkLogin(*db, ctx.user, ctx.password)) throw Refusal{msg::wrongLogin()};
-        if (!isAdministrator(ctx.user)) throw Refusal{msg::noRight()};
-    }
+    if (!QFileInfo::exists(file)) throw Refusal(missingDataFile(file));
+    requireAdministratorOn(ctx, file);
     if (checkDataFile(file).isEmpty()) {
         ctx.out << msg::checkSound() << "\n";
         return Done;

@@ -9,7 +9,6 @@
 #include "core/maintenance/YearEnd.h"
 #include "core/session/Password.h"
 #include "core/session/RunValues.h"
-#include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/maintenance/BackupWindow.h"
 #include "ui/maintenance/CompactWindow.h"
@@ -31,22 +30,6 @@ using namespace gz;
 using namespace gz::ui;
 
 namespace {
-
-// Logs in as the given operator when the login window shows.
-struct Login {
-    QString number = QStringLiteral("813");
-    QString password = QStringLiteral("813");
-    int operator()(QDialog* d) const {
-        if (auto* login = qobject_cast<LoginWindow*>(d)) {
-            login->numberBox()->setEditText(number);
-            login->passwordBox()->setText(password);
-            QTest::mouseClick(login->okButton(), Qt::LeftButton);
-            return login->result();
-        }
-        d->reject();
-        return int(QDialog::Rejected);
-    }
-};
 
 // A program folder with a clerk (101, password 1), some documents and lines, closed again.
 struct Home {
@@ -89,7 +72,8 @@ void closeAndSettle(QWidget* w) {
 struct Running {
     test::UiFixture ui;
     MainWindow w;
-    Running(const Home& h, const QDate& today, const Login& login = {}) : ui(login), w(h.folder(), today) {
+    Running(const Home& h, const QDate& today, const test::LoginAs& login = {})
+        : ui(login), w(h.folder(), today) {
         w.startUp();
         ui.prompter.clear();
     }
@@ -365,7 +349,7 @@ private slots:
     void maintenanceCommandsAreTheAdministrators() {
         QFETCH(QString, command);
         Home h;
-        Running r(h, QDate(2026, 3, 10), Login{QStringLiteral("101"), QStringLiteral("1")});
+        Running r(h, QDate(2026, 3, 10), test::LoginAs{QStringLiteral("101"), QStringLiteral("1")});
         r.w.runCommand(command);
         QCOMPARE(r.ui.prompter.texts(), QStringList{QStringLiteral("该用户无权使用此功能！")});
         QVERIFY(r.w.isEnabled());
@@ -435,7 +419,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, refusal);
         Home h;
-        Running r(h, QDate(2026, 3, 10), Login{op, pw});
+        Running r(h, QDate(2026, 3, 10), test::LoginAs{op, pw});
         r.ui.prompter.answer(code);
         r.w.runCommand(QStringLiteral("maintenance"));
         QStringList expected{
