@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -94,9 +95,10 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
     // The model reads folders in the background: once the chosen folder's parents are read, the
     // tree is scrolled to it again.
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (folder().startsWith(loaded))
-            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+        if (folder().startsWith(loaded)) scrollToChosen();
     });
+    // It sorts what it read a moment later, which moves the rows again.
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { scrollToChosen(); });
     connect(backup_, &QPushButton::clicked, this, [this] { guarded(this, [this] { backup(); }); });
     connect(restore_, &QPushButton::clicked, this, [this] { guarded(this, [this] { restore(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
@@ -107,6 +109,17 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
     setFolder(QDir(bak).exists() ? bak : ctx_.folder.root());
     resize(560, 480);
     centreOver(this, nullptr);
+}
+
+void BackupWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Scrolling before the tree has its size does not hold.
+    QTimer::singleShot(0, this, [this] { scrollToChosen(); });
+}
+
+void BackupWindow::scrollToChosen() {
+    if (tree_->currentIndex().isValid())
+        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 QString BackupWindow::folder() const {

@@ -34,8 +34,12 @@ public:
     void restore();
     void copyAndRename();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString chosenFile() const;
+    void scrollToChosen();
 
     MaintenanceContext ctx_;
     QFileSystemModel* model_;
