@@ -54,6 +54,8 @@ public:
     // login when --user was given.
     Database& db();
     bool hasDb() const { return db_ != nullptr; }
+    // Closes the connection (before the data file is replaced); db() opens it again.
+    void closeDb() { db_.reset(); }
     // Refuses unless the operator logged in is the administrator.
     void requireAdministrator();
 

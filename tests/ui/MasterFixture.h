@@ -9,7 +9,6 @@
 #include "core/data/Formats.h"
 #include "core/master/Employees.h"
 #include "core/session/RunValues.h"
-#include "ui/app/LoginWindow.h"
 #include "ui/common/InputMethods.h"
 #include "ui/master/MasterContext.h"
 
@@ -120,14 +119,7 @@ inline void doubleClickRow(QAbstractItemView* grid, int row, int column = 1) {
 
 // The modal hook of a main-window test: the login as the administrator, every other dialog rejected.
 inline int loginAsAdministrator(QDialog* d) {
-    if (auto* login = qobject_cast<ui::LoginWindow*>(d)) {
-        login->numberBox()->setEditText(QStringLiteral("813"));
-        login->passwordBox()->setText(QStringLiteral("813"));
-        QTest::mouseClick(login->okButton(), Qt::LeftButton);
-        return login->result();
-    }
-    d->reject();
-    return int(QDialog::Rejected);
+    return LoginAs{}(d);
 }
 
 inline void enter(QWidget* w) {

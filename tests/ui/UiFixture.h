@@ -2,11 +2,16 @@
 // Shared pieces of the window tests: the scripted prompter installed for the test's lifetime, a
 // modal hook that hands each modal dialog to the test, and an error presenter that records.
 
+#include "ui/app/LoginWindow.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/common/Windows.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 
 namespace gz::test {
@@ -32,6 +37,23 @@ struct UiFixture {
         ui::setModalHook({});
     }
     int count(const QString& className) const { return int(dialogs.count(className)); }
+};
+
+// A modal hook that logs in as the given operator when the login window shows and rejects every
+// other dialog.
+struct LoginAs {
+    QString number = QStringLiteral("813");
+    QString password = QStringLiteral("813");
+    int operator()(QDialog* d) const {
+        if (auto* login = qobject_cast<ui::LoginWindow*>(d)) {
+            login->numberBox()->setEditText(number);
+            login->passwordBox()->setText(password);
+            QTest::mouseClick(login->okButton(), Qt::LeftButton);
+            return login->result();
+        }
+        d->reject();
+        return int(QDialog::Rejected);
+    }
 };
 
 } // namespace gz::test

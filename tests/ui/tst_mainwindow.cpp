@@ -356,7 +356,8 @@ private slots:
 
     void administratorOnly_data() {
         QTest::addColumn<QString>("command");
-        for (const char* c : {"initialise", "backupRestore", "yearEnd", "annualBackup", "maintenance"})
+        // 数据处理 makes its own checks (notice and access code first): its tests are the maintenance ones.
+        for (const char* c : {"initialise", "backupRestore", "yearEnd", "annualBackup", "copyData"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void administratorOnly() {
@@ -368,7 +369,6 @@ private slots:
         test::UiFixture ui(s);
         MainWindow w(h.folder(), QDate(2026, 3, 10));
         w.startUp();
-        QVERIFY(!w.commandEnabled(command)); // its window is not part of the program yet
         int ran = 0;
         w.setCommandHandler(command, [&ran] { ++ran; });
         QVERIFY(w.commandEnabled(command));
@@ -391,7 +391,10 @@ private slots:
             QStringLiteral("employees"),     QStringLiteral("products"),       QStringLiteral("units"),
             QStringLiteral("options"),       QStringLiteral("pieceList"),      QStringLiteral("pointsList"),
             QStringLiteral("timeList"),      QStringLiteral("payroll"),        QStringLiteral("pieceSummary"),
-            QStringLiteral("pointsSummary"), QStringLiteral("timeSummary")};
+            QStringLiteral("pointsSummary"), QStringLiteral("timeSummary"),    QStringLiteral("compact"),
+            QStringLiteral("backupRestore"), QStringLiteral("yearEnd"),        QStringLiteral("annualBackup"),
+            QStringLiteral("initialise"),    QStringLiteral("maintenance"),    QStringLiteral("copyData"),
+            QStringLiteral("copyPictures")};
         for (const QString& id : w.commandIds())
             QCOMPARE(w.commandEnabled(id), enabled.contains(id));
         // tool bar, left to right

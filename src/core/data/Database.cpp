@@ -359,6 +359,9 @@ std::unique_ptr<Database> Database::create(const QString& path) {
         throw databaseError(QStringLiteral("数据文件 %1 已存在").arg(QDir::toNativeSeparators(path)));
     std::unique_ptr<Database> db(new Database(path));
     db->connect(true);
+    // Deleted rows leave free pages; a file made so can give them back in place (compaction then
+    // moves pages instead of rewriting the file). It must be said before the first table.
+    db->execScript(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL;"));
     return db;
 }
 

@@ -1,15 +1,16 @@
 #include "core/maintenance/Backup.h"
 
+#include "core/data/DataFileCare.h"
+#include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/Compact.h"
+#include "core/maintenance/SafeFile.h"
 #include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
+#include <future>
 
 namespace gz {
 
@@ -17,34 +18,73 @@ int weekdayDigit(const QDate& date) {
     return date.dayOfWeek() % 7; // Qt counts Monday 1 … Sunday 7
 }
 
-void copyFileReplacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("无法打开 %1: %2").arg(source, in.errorString()));
-    const QFileInfo ti(target);
-    if (!QDir().mkpath(ti.absolutePath()))
-        throw fileError(QStringLiteral("无法建立文件夹 %1").arg(ti.absolutePath()));
-    QTemporaryFile out(ti.absolutePath() + QStringLiteral("/.copyXXXXXX"));
-    if (!out.open())
-        throw fileError(QStringLiteral("无法写入 %1: %2").arg(ti.absolutePath(), out.errorString()));
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) throw fileError(QStringLiteral("读取 %1 失败: %2").arg(source, in.errorString()));
-        if (n == 0) break;
-        if (out.write(buffer, n) != n)
-            throw fileError(QStringLiteral("写入 %1 失败: %2").arg(target, out.errorString()));
-    }
-    if (!out.flush()) throw fileError(QStringLiteral("写入 %1 失败: %2").arg(target, out.errorString()));
-    out.setPermissions(in.permissions());
-    out.close();
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) !=
-        0)
-        throw fileError(QStringLiteral("无法替换 %1").arg(target));
-    out.setAutoRemove(false); // it has become the target
+int annualBackupYear(const QDate& today) {
+    return today.addDays(-60).year();
 }
 
-CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& today) {
+QString annualBackupFolder(const ProgramFolder& folder, const QDate& today) {
+    return folder.path(QString::number(annualBackupYear(today)));
+}
+
+QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today) {
+    return annualBackupFolder(folder, today) + QStringLiteral("/works/shdb.mdb");
+}
+
+QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile) {
+    return annualBackupFolder(folder, today) + u'/' + QFileInfo(programFile).fileName();
+}
+
+QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress) {
+    // Opened before the hold and closed after it: closing a descriptor of the data file would
+    // drop the engine's locks (see FileHold).
+    QFile in(source);
+    auto db = Database::open(source);
+    QStringList problems;
+    {
+        FileHold hold(*db);
+        if (!in.open(QIODevice::ReadOnly))
+            throw fileError(
+                QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+        // The check reads the very state being copied, through its own connection, while the
+        // bytes are copied: it starts under the hold, so nobody can commit in between.
+        std::future<QStringList> check = std::async(std::launch::async, [source] {
+            auto reader = Database::open(source);
+            return checkIntegrity(*reader, CheckDepth::Quick);
+        });
+        const qint64 size = in.size();
+        copyBytes(in, out.file(), progress, 0, size);
+        out.sync();
+        if (out.file().size() != size)
+            throw fileError(QStringLiteral("%1 的复制不完整").arg(QDir::toNativeSeparators(out.target())));
+        problems = check.get();
+    }
+    return problems;
+}
+
+void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress) {
+    if (!QFile::exists(dataFile))
+        throw fileError(QStringLiteral("数据文件 %1 不存在").arg(QDir::toNativeSeparators(dataFile)));
+    // A copy renamed over the data file itself would cut off every connection still open on it.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(dataFile).canonicalFilePath())
+        throw fileError(
+            QStringLiteral("备份位置不能是数据文件自己的文件夹: %1").arg(QDir::toNativeSeparators(target)));
+    PendingFile out(target);
+    const QStringList problems = copyCheckedDataFile(dataFile, out, progress);
+    if (!problems.isEmpty())
+        throw databaseError(QStringLiteral("数据文件 %1 检查未通过,没有备份:\n%2")
+                                .arg(QDir::toNativeSeparators(dataFile), problems.mid(0, 10).join(u'\n')));
+    // The copy itself opens with our key (this reads its schema).
+    Database::open(out.tempPath());
+    out.commit();
+}
+
+QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder, const Progress& progress) {
+    const QString target = QDir(targetFolder).absoluteFilePath(QStringLiteral("shdb.mdb"));
+    writeVerifiedBackup(folder.dataFile(), target, progress);
+    return target;
+}
+
+CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& today, const Progress& progress) {
     CloseBackupResult r;
     // A compaction that fails leaves the file as it was; the backup goes on all the same.
     try {
@@ -55,7 +95,7 @@ CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& toda
     }
     r.target = folder.weekdayBackupDir(weekdayDigit(today)) + QStringLiteral("/shdb.mdb");
     try {
-        copyFileReplacing(folder.dataFile(), r.target);
+        writeVerifiedBackup(folder.dataFile(), r.target, progress);
         r.copied = true;
     } catch (const Error& e) {
         r.copyError = e.message();

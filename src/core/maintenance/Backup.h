@@ -1,31 +1,89 @@
 #pragma once
-// Copies of the data file: the rolling backup made when the program closes (one folder per
-// weekday) and the plain file copy it is built on.
+// Copies of the data file: the backup to a folder of the user's choice, the rolling backup made
+// when the program closes (one folder per weekday) and the annual backup. Every copy is verified
+// before it takes the target's name: it holds exactly the bytes of one consistent state of the
+// data file, that state passes the integrity check, and the copy opens with our key.
+
+#include "core/Progress.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace gz {
 
+class PendingFile;
 class ProgramFolder;
 
 namespace msg {
+inline QString askBackup() {
+    return QStringLiteral("是否进行备份数据?");
+}
+inline QString backupLocation() {
+    return QStringLiteral("你选择的数据备份位置是:");
+}
 inline QString backupDone() {
     return QStringLiteral("数据备份完毕！ ");
 }
+// The failure message of the backup and restore window (both directions).
+inline QString backupMissing() {
+    return QStringLiteral("请检查本系统的数据备份是否存在！ ");
+}
 inline QString closeBackupFailed() {
     return QStringLiteral("数据备份不成功,请检查数据是否存在！ ");
+}
+inline QString askAnnualBackup() {
+    return QStringLiteral("确实要年度数据备份?");
+}
+inline QString annualBackupTo() {
+    return QStringLiteral("年度数据将备份到:");
+}
+inline QString annualProgramCopied() {
+    return QStringLiteral("继续进行年度数据备份！ ");
+}
+inline QString annualProgramFailed() {
+    return QStringLiteral("年度程序备份失败,请通过手工备份！ ");
+}
+inline QString annualDataDone() {
+    return QStringLiteral("年度数据备份完毕！ ");
+}
+inline QString annualDataFailed() {
+    return QStringLiteral("年度数据备份失败,请通过手工备份！ ");
+}
+inline QString copyDone() {
+    return QStringLiteral("数据复制完毕！ ");
 }
 } // namespace msg
 
 // 0 for Sunday up to 6 for Saturday.
 int weekdayDigit(const QDate& date);
 
-// Copies a file over `target` (created with its missing parent folders). The copy is written
-// under a temporary name beside the target and renamed over it only when complete, so a failed
-// copy never leaves a half-written target in place of a good older one. A failure is raised as
-// the file error.
-void copyFileReplacing(const QString& source, const QString& target);
+// The year an annual backup made on `today` is filed under: the year of the day 60 days earlier,
+// so that a backup made in January or February goes to the year just ended.
+int annualBackupYear(const QDate& today);
+// The folder of that year under the program folder, and the data file's place in it.
+QString annualBackupFolder(const ProgramFolder& folder, const QDate& today);
+QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today);
+// Where the annual backup keeps the running program file: the year folder + its file name.
+QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile);
+
+// The heart of every copy of a data file: copies `source` byte for byte into `out` while nobody
+// can commit to it, and runs the quick integrity check of that same state beside the copy (the
+// copy holds exactly those bytes, so it passes or fails with them). Returns what the check found
+// wrong (empty when the state is sound). Progress counts bytes copied. Raises file and database
+// errors (a source that does not open with our key among them).
+QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress = {});
+
+// Copies the data file at `dataFile` to `target`, verified: the bytes are copied while nobody can
+// commit, that state passes the integrity check (run beside the copy), the copy has all of them
+// and opens with our key, and it is synced before it is renamed over the target.
+// Progress counts bytes. Raises the error that stopped it; the target is then as it was and no
+// part of the copy is left behind.
+void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress = {});
+
+// As writeVerifiedBackup into `folder` + "/shdb.mdb"; returns that file's path.
+QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder,
+                       const Progress& progress = {});
 
 struct CloseBackupResult {
     bool compacted = false;
@@ -36,7 +94,8 @@ struct CloseBackupResult {
 };
 
 // The backup made when the program closes (the caller has closed its connection): compacts the
-// data file, then copies it to BAKd/shdb.mdb with d the weekday digit of `today`.
-CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& today);
+// data file, then copies it, verified, to BAKd/shdb.mdb with d the weekday digit of `today`.
+CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& today,
+                                  const Progress& progress = {});
 
 } // namespace gz

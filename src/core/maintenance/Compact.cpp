@@ -1,14 +1,12 @@
 #include "core/maintenance/Compact.h"
 
+#include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/maintenance/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace gz {
 
@@ -27,37 +25,27 @@ int removeRowsWithoutNumber(Database& db) {
     return removed;
 }
 
-void compactDataFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) throw fileError(QStringLiteral("数据文件不存在: %1").arg(path));
-
-    // The copy lives beside the original, so that the final rename stays on one file system and
-    // replaces the original in one step.
-    QString temp;
-    {
-        QTemporaryFile t(info.absolutePath() + QStringLiteral("/~SMXXXXXX.tmp"));
-        if (!t.open()) throw fileError(QStringLiteral("无法建立临时文件: %1").arg(t.errorString()));
-        temp = t.fileName();
-    } // removed again: only the name is used
-    auto cleanup = [&temp] {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-    };
-    try {
-        if (!QFile::copy(path, temp)) throw fileError(QStringLiteral("无法复制数据文件: %1").arg(path));
-        {
-            auto db = Database::open(temp);
-            db->execScript(QStringLiteral("VACUUM;"));
-            const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-            if (check != QStringLiteral("ok"))
-                throw databaseError(QStringLiteral("压缩后的数据文件检查未通过: %1").arg(check));
-        }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-            throw fileError(QStringLiteral("无法替换数据文件: %1").arg(path));
-    } catch (...) {
-        cleanup();
-        throw;
+void compactDataFile(const QString& path, const Progress& progress) {
+    if (!QFileInfo::exists(path))
+        throw fileError(QStringLiteral("数据文件不存在: %1").arg(QDir::toNativeSeparators(path)));
+    report(progress, 0, 0);
+    auto db = Database::open(path);
+    if (reclaimsInPlace(*db)) {
+        reclaimFreePages(*db);
+        return;
     }
+    // A file of an older version is rewritten once, into a new file that can do the above.
+    PendingFile out(path);
+    // From here until db closes nobody can commit to the data file.
+    writeCompactedCopy(*db, out.tempPath());
+    {
+        auto copy = Database::open(out.tempPath());
+        const QStringList problems = checkIntegrity(*copy, CheckDepth::Quick);
+        if (!problems.isEmpty())
+            throw databaseError(
+                QStringLiteral("压缩后的数据文件检查未通过: %1").arg(problems.mid(0, 10).join(u'\n')));
+    }
+    out.commit();
 }
 
 } // namespace gz

@@ -49,7 +49,7 @@ bool copyOneFile(const fs::path& from, const fs::path& to, QStringList& failures
 
 } // namespace
 
-FolderCopyResult copyFolderTree(const QString& source, const QString& target) {
+FolderCopyResult copyFolderTree(const QString& source, const QString& target, const QStringList& skip) {
     FolderCopyResult r;
     const fs::path src = toPath(source);
     const fs::path dst = toPath(target);
@@ -83,6 +83,8 @@ FolderCopyResult copyFolderTree(const QString& source, const QString& target) {
                 ec.clear();
                 it.disable_recursion_pending();
             }
+        } else if (skip.contains(QString::fromStdU16String(rel.generic_u16string()))) {
+            // left to the caller
         } else if (copyOneFile(from, dst / rel, r.failures)) {
             ++r.files;
         }
@@ -96,8 +98,8 @@ FolderCopyResult copyFolderTree(const QString& source, const QString& target) {
     return r;
 }
 
-int copyFolderTreeOrThrow(const QString& source, const QString& target) {
-    const FolderCopyResult r = copyFolderTree(source, target);
+int copyFolderTreeOrThrow(const QString& source, const QString& target, const QStringList& skip) {
+    const FolderCopyResult r = copyFolderTree(source, target, skip);
     if (!r.ok())
         throw fileError(QStringLiteral("复制文件夹 %1 到 %2 失败:\n%3")
                             .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),

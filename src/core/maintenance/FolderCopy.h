@@ -14,12 +14,12 @@ struct FolderCopyResult {
     bool ok() const { return failures.isEmpty(); }
 };
 
-// Copies every file and folder under `source` into `target` (created when missing). A missing
-// source folder is reported as a failure. Copying goes on past a failing file so that the report
-// names all of them.
-FolderCopyResult copyFolderTree(const QString& source, const QString& target);
+// Copies every file and folder under `source` into `target` (created when missing), except the
+// files named in `skip` (paths relative to `source`, with '/'). A missing source folder is
+// reported as a failure. Copying goes on past a failing file so that the report names all of them.
+FolderCopyResult copyFolderTree(const QString& source, const QString& target, const QStringList& skip = {});
 
 // As copyFolderTree, raising the file error (naming the failures) when anything failed.
-int copyFolderTreeOrThrow(const QString& source, const QString& target);
+int copyFolderTreeOrThrow(const QString& source, const QString& target, const QStringList& skip = {});
 
 } // namespace gz

@@ -5,7 +5,12 @@
 #include "core/data/Formats.h"
 #include "core/data/Numbering.h"
 #include "core/maintenance/FolderCopy.h"
+#include "core/maintenance/SafeFile.h"
 #include "core/session/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace gz::yearend {
 
@@ -52,13 +57,26 @@ Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate&
     // already be written, and the copy would hold half of them.
     if (db.inTransaction()) throw databaseError(QStringLiteral("年终数据处理不能在未完成的事务中进行"));
     if (!isStorableDate(today.addDays(1))) return refuse(invalidDateMessage());
+    // The data file is read through a descriptor that is closed only after the transaction has
+    // ended: closing any descriptor of the file drops this process's locks on it, the write lock
+    // below with them.
+    QFile data(folder.dataFile());
     // The write lock is taken before the copy and kept until the deletions are done: a document
     // posted by another program in between would be neither in the copy nor in the new year.
     // Nothing is written before the copy, so the file on disk is whole while it is copied.
     Transaction tx(db);
     // A second run on an emptied year would replace the closed year's only copy with empty data.
     if (wageDataEmpty(db)) return refuse(nothingToClose());
-    copyFolderTreeOrThrow(folder.worksDir(), folder.lastYearDir());
+    const QString name = QFileInfo(folder.dataFile()).fileName();
+    copyFolderTreeOrThrow(folder.worksDir(), folder.lastYearDir(), {name, name + QStringLiteral("-journal")});
+    if (!data.open(QIODevice::ReadOnly))
+        throw fileError(QStringLiteral("无法打开 %1: %2")
+                            .arg(QDir::toNativeSeparators(data.fileName()), data.errorString()));
+    {
+        PendingFile copy(folder.lastYearDir() + u'/' + name);
+        copyBytes(data, copy.file());
+        copy.commit();
+    }
     Outcome<QString> counter = emptyWageData(db, kYearEndOrder, today.addDays(1));
     if (counter) tx.commit();
     return counter;

@@ -4,8 +4,6 @@
 #include "core/data/Database.h"
 #include "core/data/Formats.h"
 #include "core/data/Upgrade.h"
-#include "core/maintenance/Backup.h"
-#include "core/maintenance/Compact.h"
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
 #include "ui/app/AreaCommands.h"
@@ -16,6 +14,7 @@
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/Windows.h"
+#include "ui/maintenance/MaintenanceActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +77,7 @@ const CommandDef kCommands[] = {
     {"calculator", "计算器", false, false},
     {"copyPictures", "复制图片", false, true},
     {"calendar", "日历", false, true},
-    {"maintenance", "数据处理", true, false},
+    {"maintenance", "数据处理", false, false}, // its own checks: notice, access code, administrator
     {"showNavigation", "显示导航窗口", false, true},
     {"quickStart", "如何开始", false, false},
 };
@@ -463,7 +462,7 @@ void MainWindow::appearAfterStartUp() {
 
 void MainWindow::startUp() {
     started_ = true;
-    if (db_ || ended_) return;
+    if (db_ || ended_ || closing_) return;
     // 1. today's date in the third status panel
     setStatusText(2, QStringLiteral("当前日期:") + appDateFormat().format(today_));
     runValues().databasePath = folder_.dataFile();
@@ -570,6 +569,13 @@ void MainWindow::openFunctionWindow(QWidget* w) {
     openChildWindow(this, w, true);
 }
 
+bool MainWindow::hasOtherOpenWindows(const QWidget* except) const {
+    if (operatorsWindow_ && operatorsWindow_ != except) return true;
+    for (const auto& w : functionWindows_)
+        if (w && w != except) return true;
+    return false;
+}
+
 bool MainWindow::hasOpenFunctionWindows() const {
     for (const auto& w : functionWindows_)
         if (w) return true;
@@ -636,13 +642,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     // 2. the weekday backup
     if (hadData && prompter().yesNo(this, QStringLiteral("若系统正常,则选择[是],否则选择[否]"),
                                     QStringLiteral("退出系统时是否备份数据?"))) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const CloseBackupResult r = closeTimeBackup(folder_, today_);
-        QApplication::restoreOverrideCursor();
-        if (!r.compacted)
-            prompter().message(this, msg::compactFailed(), Prompter::Icon::Error, QStringLiteral("提示"));
-        prompter().message(this, r.copied ? msg::backupDone() : msg::closeBackupFailed(),
-                           r.copied ? Prompter::Icon::Information : Prompter::Icon::Warning);
+        runCloseTimeBackup(this, folder_, today_);
     }
     ended_ = true;
     exitCode_ = 0;

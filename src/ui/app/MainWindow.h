@@ -68,6 +68,8 @@ public:
     // The child-window discipline for function windows: disables this window until `w` closes.
     void openFunctionWindow(QWidget* w);
     bool hasOpenFunctionWindows() const;
+    // Whether a function window other than `except`, or the operators window, is open.
+    bool hasOtherOpenWindows(const QWidget* except) const;
 
     // 退出系统 / 退出: asks about open windows, then closes.
     void requestExit();

@@ -21,6 +21,15 @@ int execModal(QDialog* dialog);
 using ModalHook = std::function<int(QDialog*)>;
 void setModalHook(ModalHook hook); // an empty hook restores exec()
 
+// One window of a kind: when `open` still holds one, brings it forward and returns true (a second
+// command then opens no second window).
+template <class Window> bool raiseIfOpen(QPointer<Window>& open) {
+    if (!open) return false;
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
 // Centres a window over another one (or the screen when `over` is null).
 void centreOver(QWidget* window, QWidget* over);
 

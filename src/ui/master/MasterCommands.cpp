@@ -12,18 +12,6 @@
 
 namespace gz::ui {
 
-namespace {
-
-// One window of a kind: a second command brings the open one forward.
-template <class Window> bool raised(QPointer<Window>& open) {
-    if (!open) return false;
-    open->raise();
-    open->activateWindow();
-    return true;
-}
-
-} // namespace
-
 void installMasterCommands(MainWindow& w) {
     auto upkeep = [&w](MasterListWindow* list) {
         w.openFunctionWindow(list);
@@ -52,7 +40,7 @@ void installMasterCommands(MainWindow& w) {
     });
     w.setCommandHandler(QStringLiteral("options"), [&w] {
         static QPointer<OptionsWindow> open;
-        if (!w.database() || raised(open)) return;
+        if (!w.database() || raiseIfOpen(open)) return;
         open = new OptionsWindow(MasterContext::of(w));
         w.openFunctionWindow(open);
         centreOver(open, &w);

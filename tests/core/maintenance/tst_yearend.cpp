@@ -1,6 +1,7 @@
 // Year-end processing and initialisation: what is deleted and kept, the counters, the LASTBAK
 // copy, all-or-nothing on failure; and the folder-tree copy itself.
 
+#include "common/Outcomes.h"
 #include "common/Rows.h"
 #include "common/TempHome.h"
 #include "core/data/Errors.h"
@@ -75,6 +76,7 @@ private slots:
     void failedDeleteDeletesNothing();
     void folderCopyMergesAndReplaces();
     void folderCopyReportsFailures();
+    void folderCopyLeavesOutWhatItIsTold();
 };
 
 void TestYearEnd::initialise_data() {
@@ -151,8 +153,7 @@ void TestYearEnd::secondYearEndKeepsTheClosedYear() {
     const QString counter = counterText(db, QStringLiteral("jjgzlist"));
     // The year is already closed: a second run would replace its only copy with emptied data.
     const Outcome<QString> again = yearend::yearEnd(db, home.folder(), QDate(2009, 12, 31));
-    QVERIFY(again.isRefused());
-    QCOMPARE(again.message(), yearend::nothingToClose());
+    QCOMPARE(test::said(again), yearend::nothingToClose());
     auto copy = Database::open(home.folder().path(QStringLiteral("LASTBAK/shdb.mdb")));
     QCOMPARE(rows(*copy, QStringLiteral("gzb")), 1);
     QCOMPARE(rows(*copy, QStringLiteral("jjgzdetail")), 1);
@@ -246,6 +247,21 @@ void TestYearEnd::folderCopyReportsFailures() {
     const FolderCopyResult missing = copyFolderTree(dir.filePath(QStringLiteral("nothing")), dst);
     QVERIFY(!missing.ok());
     QCOMPARE(missing.files, 0);
+}
+
+void TestYearEnd::folderCopyLeavesOutWhatItIsTold() {
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    const QString dst = dir.filePath(QStringLiteral("dst"));
+    writeFile(src + QStringLiteral("/shdb.mdb"), "data");
+    writeFile(src + QStringLiteral("/sub/shdb.mdb"), "another");
+    writeFile(src + QStringLiteral("/notes.txt"), "notes");
+    const FolderCopyResult r = copyFolderTree(src, dst, {QStringLiteral("shdb.mdb")});
+    QVERIFY(r.ok());
+    QCOMPARE(r.files, 2);
+    QVERIFY(!QFileInfo::exists(dst + QStringLiteral("/shdb.mdb")));
+    QCOMPARE(readFile(dst + QStringLiteral("/sub/shdb.mdb")), QByteArray("another"));
+    QCOMPARE(readFile(dst + QStringLiteral("/notes.txt")), QByteArray("notes"));
 }
 
 QTEST_GUILESS_MAIN(TestYearEnd)

@@ -1,0 +1,74 @@
+#include "core/maintenance/Repair.h"
+
+#include "core/data/Database.h"
+#include "core/data/Errors.h"
+#include "core/maintenance/SafeFile.h"
+#include "core/session/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gz {
+
+QStringList checkDataFile(const QString& path) {
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::open(path);
+    } catch (const Error& e) {
+        return {e.message()};
+    }
+    return checkIntegrity(*db, CheckDepth::Full);
+}
+
+RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, const Progress& progress) {
+    RepairResult r;
+    const QString data = folder.dataFile();
+    PendingFile out(data);
+    // The engine makes the new file itself under the temporary name.
+    QFile::remove(out.tempPath());
+    r.recovered = recoverReadableData(data, out.tempPath(), progress);
+    out.reopen();
+    {
+        auto db = Database::open(out.tempPath());
+        const QStringList problems = checkIntegrity(*db, CheckDepth::Quick);
+        if (!problems.isEmpty())
+            throw databaseError(
+                QStringLiteral("恢复出的数据文件检查未通过:\n%1").arg(problems.mid(0, 10).join(u'\n')));
+    }
+    QString kept = folder.path(
+        QStringLiteral("works/shdb-damaged-%1.mdb").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = folder.path(QStringLiteral("works/shdb-damaged-%1-%2.mdb")
+                               .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                               .arg(n));
+    copyFileReplacing(data, kept);
+    const QString journal = data + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) {
+        copyFileReplacing(journal, kept + QStringLiteral("-journal"));
+        if (!QFile::remove(journal))
+            throw fileError(QStringLiteral("无法删除 %1").arg(QDir::toNativeSeparators(journal)));
+    }
+    out.commit();
+    r.damagedKept = kept;
+    return r;
+}
+
+QString repairReport(const RepairResult& r) {
+    QStringList lines;
+    lines << QStringLiteral("数据已恢复到新的数据文件,共读出 %1 行。").arg(r.recovered.rows());
+    QStringList hurt;
+    for (const RecoveryReport::Table& t : r.recovered.tables) {
+        if (t.unreadable)
+            hurt << QStringLiteral("%1: 整个表无法读出").arg(t.name);
+        else if (t.damagedParts > 0)
+            hurt << QStringLiteral("%1: 读出 %2 行,有 %3 处损坏的数据无法读出")
+                        .arg(t.name)
+                        .arg(t.rows)
+                        .arg(t.damagedParts);
+    }
+    if (!hurt.isEmpty()) lines << QStringLiteral("损坏的部分:") << hurt;
+    lines << QStringLiteral("损坏的数据文件已另存为:\n%1").arg(QDir::toNativeSeparators(r.damagedKept));
+    return lines.join(u'\n');
+}
+
+} // namespace gz

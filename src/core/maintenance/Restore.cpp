@@ -1,0 +1,149 @@
+#include "core/maintenance/Restore.h"
+
+#include "core/data/DataFileCare.h"
+#include "core/data/Database.h"
+#include "core/data/Errors.h"
+#include "core/data/Schema.h"
+#include "core/data/Upgrade.h"
+#include "core/maintenance/Backup.h"
+#include "core/maintenance/SafeFile.h"
+#include "core/session/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace gz {
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The checks that need no pass over the whole file; the integrity check runs during the copy.
+Outcome<> openable(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile())
+        return refuse(QStringLiteral("找不到数据文件 %1").arg(native(file)));
+    if (info.size() == 0)
+        return refuse(QStringLiteral("%1 是一个空文件,不是本系统的数据文件,不能使用。").arg(native(file)));
+    QString why;
+    switch (tryOpenDataFile(file, &why)) {
+    case OpenVerdict::Opens:
+        break;
+    case OpenVerdict::NotOurs:
+        return refuse(
+            QStringLiteral("%1 不是本系统的数据文件,或者它的数据库密码不同,不能使用。").arg(native(file)));
+    case OpenVerdict::Damaged:
+        return refuse(QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), why));
+    }
+    auto db = Database::open(file);
+    try {
+        const SchemaReport schema = checkSchema(*db);
+        // Columns that the start-up upgrade adds may be missing from files of older versions.
+        if (!schema.missingTables.isEmpty())
+            return refuse(QStringLiteral("%1 不是本系统的数据文件(没有数据表 %2),不能使用。")
+                              .arg(native(file), schema.missingTables.mid(0, 5).join(QStringLiteral(", "))));
+    } catch (const Error& e) {
+        return refuse(QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), e.message()));
+    }
+    return done();
+}
+
+QString damagedText(const QString& file, const QStringList& problems) {
+    return QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), problems.mid(0, 10).join(u'\n'));
+}
+
+// Keeps the data file as it is now. A sound file is copied verified; one that is not (the
+// reason to restore, often) is kept byte for byte with its journal, since it is all there is.
+QString keepSafetyCopy(const ProgramFolder& folder, const QDateTime& now) {
+    const QString data = folder.dataFile();
+    if (!QFileInfo::exists(data)) return QString();
+    QString dir = safetyCopyFolder(folder, now);
+    for (int n = 2; QFileInfo::exists(dir); ++n)
+        dir = safetyCopyFolder(folder, now) + QStringLiteral("-%1").arg(n);
+    const QString target = dir + QStringLiteral("/shdb.mdb");
+    try {
+        writeVerifiedBackup(data, target);
+    } catch (const Error&) {
+        copyFileReplacing(data, target);
+        const QString journal = data + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal)) copyFileReplacing(journal, target + QStringLiteral("-journal"));
+    }
+    return target;
+}
+
+} // namespace
+
+Outcome<> checkReplacement(const QString& file) {
+    if (auto r = openable(file); !r) return r;
+    auto db = Database::open(file);
+    const QStringList problems = checkIntegrity(*db, CheckDepth::Quick);
+    if (!problems.isEmpty()) return refuse(damagedText(file, problems));
+    return done();
+}
+
+QString safetyCopyFolder(const ProgramFolder& folder, const QDateTime& now) {
+    return folder.backupDir() + QStringLiteral("/before-restore-") +
+           now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString& source, const QDateTime& now,
+                                     const Progress& progress) {
+    if (auto r = openable(source); !r) return r.refusal();
+    Replacement result;
+    result.dataFile = folder.dataFile();
+    PendingFile out(result.dataFile);
+    const QStringList problems = copyCheckedDataFile(source, out, progress);
+    if (!problems.isEmpty()) return refuse(damagedText(source, problems));
+    Database::open(out.tempPath()); // the copy opens with our key
+    result.safetyCopy = keepSafetyCopy(folder, now);
+    // A journal beside the data file belongs to the file being replaced (it is kept with the
+    // safety copy); left there it would be played back into the new file.
+    const QString journal = result.dataFile + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal))
+        throw fileError(QStringLiteral("无法删除 %1").arg(native(journal)));
+    out.commit();
+    return result;
+}
+
+void reopenDataFile(Database& db) {
+    db.reopen();
+    ensureIndexes(db);
+    upgradeAll(db);
+}
+
+Outcome<Replacement> restoreFromFolder(const ProgramFolder& folder, const QString& backupFolder,
+                                       const QDateTime& now, const Progress& progress) {
+    return replaceDataFile(folder, QDir(backupFolder).absoluteFilePath(QStringLiteral("shdb.mdb")), now,
+                           progress);
+}
+
+QString frontEndDataFile(Database& db) {
+    const QString top = db.scalar(QStringLiteral("SELECT toppath FROM config")).toString().trimmed();
+    return top.isEmpty() ? QString() : top + QStringLiteral("shdb.mdb");
+}
+
+Outcome<Replacement> copyFrontEndData(const ProgramFolder& folder, const QString& frontEndFile,
+                                      const QDateTime& now, const Progress& progress) {
+    if (frontEndFile.isEmpty() || !QFileInfo(frontEndFile).isFile()) return refuse(msg::frontEndMissing());
+    return replaceDataFile(folder, frontEndFile, now, progress);
+}
+
+Outcome<> startPictureCopy(const ProgramFolder& folder) {
+    const QString script = folder.path(QStringLiteral("autob.bat"));
+    if (!QFileInfo(script).isFile())
+        return refuse(QStringLiteral("找不到复制图片的批处理文件 %1,图片没有复制。").arg(native(script)));
+#ifdef Q_OS_WIN
+    const bool started = QProcess::startDetached(
+        QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QDir::toNativeSeparators(script)}, folder.root());
+#else
+    const bool started = QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, folder.root());
+#endif
+    if (!started)
+        return refuse(QStringLiteral("复制图片的批处理文件 %1 无法运行,图片没有复制。").arg(native(script)));
+    return done();
+}
+
+} // namespace gz

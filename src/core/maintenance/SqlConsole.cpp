@@ -1,0 +1,155 @@
+#include "core/maintenance/SqlConsole.h"
+
+#include "core/data/Database.h"
+#include "core/data/Dataset.h"
+#include "core/data/Errors.h"
+#include "core/data/Schema.h"
+#include "core/session/Session.h"
+
+#include <QSet>
+
+namespace gz {
+
+namespace {
+
+QString accessCode() {
+    return QStringLiteral("qwpkrt507264");
+}
+
+// Whether anything but blanks and semicolons follows the first statement of `sql`: quotes,
+// bracketed names and comments are skipped, so a ';' inside them does not count.
+bool holdsSeveralStatements(const QString& sql) {
+    const int n = sql.size();
+    bool ended = false;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            if (ended) return true;
+            for (++i; i < n && sql[i] != close; ++i) {
+            }
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == u';') {
+            ended = true;
+        } else if (!c.isSpace() && ended) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The statement of a console text, refused when blank; several statements are an error (the
+// engine would silently run only the first).
+Outcome<QString> statementOf(const QString& text) {
+    const QString sql = consoleStatement(text);
+    if (sql.trimmed().isEmpty()) return refuse(msg::noStatement());
+    if (holdsSeveralStatements(sql))
+        throw databaseError(QStringLiteral("一次只能执行一条SQL语句:\n%1").arg(sql));
+    return sql;
+}
+
+const TableDef* ourTable(const QString& name) {
+    return name.isEmpty() ? nullptr : findTable(name);
+}
+
+} // namespace
+
+Outcome<> checkConsoleAccess(const QString& typedCode, const QString& operatorNumber) {
+    if (typedCode.trimmed() != accessCode()) return refuse(msg::consoleWrongCode());
+    if (!isAdministrator(operatorNumber)) return refuse(msg::noRight());
+    return done();
+}
+
+QString consoleStatement(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        QString l = line;
+        if (l.endsWith(u'\r')) l.chop(1);
+        if (!l.trimmed().isEmpty()) lines << l;
+    }
+    return lines.join(u'\n');
+}
+
+Outcome<int> runConsoleStatement(Database& db, const QString& text) {
+    Outcome<QString> sql = statementOf(text);
+    if (!sql) return sql.refusal();
+    return db.exec(sql.value());
+}
+
+Outcome<> openConsoleQuery(Dataset& ds, Database& db, const QString& text) {
+    Outcome<QString> sql = statementOf(text);
+    if (!sql) return sql.refusal();
+    ds.open(db, sql.value());
+    return done();
+}
+
+QStringList consoleTables() {
+    QStringList names;
+    for (const TableDef& t : schemaTables())
+        names << t.name;
+    return names;
+}
+
+Outcome<> openTableRows(Dataset& ds, Database& db, const QString& table) {
+    const TableDef* t = ourTable(table);
+    if (!t) return refuse(msg::chooseTables());
+    ds.open(db, QStringLiteral("SELECT * FROM %1").arg(t->name));
+    return done();
+}
+
+Outcome<int> mergeTables(Database& db, const QString& source, const QString& target) {
+    const TableDef* from = ourTable(source);
+    const TableDef* to = ourTable(target);
+    if (!from || !to) return refuse(msg::chooseTables());
+    if (from == to) return refuse(QStringLiteral("源表和目标表是同一个表,不能合并。"));
+    QStringList cols;
+    for (const ColumnDef& c : to->columns)
+        if (from->column(c.name) && c.type != ColType::AutoNumber) cols << c.name;
+    if (cols.isEmpty())
+        return refuse(QStringLiteral("%1 和 %2 没有相同的列,不能合并。").arg(from->name, to->name));
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1").arg(to->name));
+    const int appended = db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                                     .arg(to->name, cols.join(QStringLiteral(", ")), from->name));
+    tx.commit();
+    return appended;
+}
+
+Outcome<int> padInternalNumbers(Database& db, const QString& table) {
+    const TableDef* t = ourTable(table);
+    if (!t) return refuse(msg::chooseTables());
+    if (!t->column(QStringLiteral("intno"))) return refuse(QStringLiteral("%1 没有INTNO列。").arg(t->name));
+    Transaction tx(db);
+    QList<QVariant> values;
+    {
+        Query q(db, QStringLiteral("SELECT DISTINCT intno FROM %1").arg(t->name));
+        while (q.next())
+            values << q.value(0);
+    }
+    int changed = 0;
+    for (const QVariant& v : values) {
+        const QString padded = v.toString().trimmed().rightJustified(10, u'0');
+        if (v.isNull())
+            changed += db.exec(QStringLiteral("UPDATE %1 SET intno = :p1 WHERE intno IS NULL").arg(t->name),
+                               {padded});
+        else if (padded != v.toString())
+            changed += db.exec(QStringLiteral("UPDATE %1 SET intno = :p1 WHERE intno = :p2").arg(t->name),
+                               {padded, v});
+    }
+    tx.commit();
+    return changed;
+}
+
+void clearPackagesAndUnits(Database& db) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM package"));
+    db.exec(QStringLiteral("DELETE FROM units"));
+    tx.commit();
+}
+
+} // namespace gz
