@@ -97,7 +97,7 @@ void BM_Scan100k(benchmark::State& state) {
         qint64 n = 0;
         while (q.next())
             for (int c = 0; c < q.columnCount(); ++c)
-                n += q.storageType(c);
+                n += static_cast<int>(q.valueType(c));
         benchmark::DoNotOptimize(n);
     }
 }

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <sqlcipher/sqlite3.h>
 
 namespace gz::cli {
 namespace {
@@ -68,9 +67,9 @@ int cmdSql(Context& ctx) {
         while (q.next()) {
             QStringList row;
             for (int c = 0; c < q.columnCount(); ++c) {
-                if (q.storageType(c) == SQLITE_FLOAT)
+                if (q.valueType(c) == ValueType::Real)
                     row << QString::number(q.real(c), 'g', 15);
-                else if (q.storageType(c) == SQLITE_BLOB)
+                else if (q.valueType(c) == ValueType::Blob)
                     row << QString::fromLatin1(q.blob(c).toBase64());
                 else
                     row << q.text(c);

@@ -87,17 +87,18 @@ int payrollEdit(Context& ctx) {
     // Read and written under one write lock, so a posting at the same moment is never overwritten.
     Transaction tx(db);
     const QString number = padEmployeeNumber(*gh);
-    const qint64 row = payroll::findPayrollRow(db, number, y, m);
-    if (row < 0) throw Refusal(QStringLiteral("查无此工资记录！"));
+    const auto row = payroll::findPayrollRow(db, number, y, m);
+    if (!row) throw Refusal(QStringLiteral("查无此工资记录！"));
     payroll::EditForm form;
-    form.load(db, row);
+    form.load(db, *row);
     // Each value is checked as the box would have taken it when typed.
     for (const QString& f : payroll::EditForm::typedFields())
         if (const auto v = ctx.option(QStringLiteral("--") + f)) refuseUnless(form.typeBox(f, *v));
     refuseUnless(form.save(db));
     tx.commit();
     Dataset saved;
-    saved.open(db, QStringLiteral("SELECT * FROM gzb WHERE rowid = :p1"), {row});
+    saved.open(db, QStringLiteral("SELECT * FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
+               {row->gh, row->nf, row->yf});
     ctx.printCsv(saved);
     return Done;
 }

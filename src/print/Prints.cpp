@@ -97,7 +97,10 @@ PrintJob employeeList(Database& db, const ProgramFolder& folder, const EmployeeF
     }
     if (!filter.find.trimmed().isEmpty()) {
         params.push_back(QLatin1Char('%') + filter.find.trimmed() + QLatin1Char('%'));
-        where << QStringLiteral("(id LIKE :p%1 OR name LIKE :p%1)").arg(params.size());
+        const QString mark = QStringLiteral(":p%1").arg(params.size());
+        const Dialect& d = db.dialect();
+        where << QStringLiteral("(%1 OR %2)")
+                     .arg(d.like(QStringLiteral("id"), mark), d.like(QStringLiteral("name"), mark));
     }
     if (filter.currentOnly) where << QStringLiteral("lcbj = 0");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

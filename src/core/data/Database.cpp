@@ -299,8 +299,13 @@ int Query::columnIndex(const QString& name) const {
 bool Query::isNull(int col) const {
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }
-int Query::storageType(int col) const {
-    return sqlite3_column_type(stmt_, col);
+
+static_assert(int(ValueType::Integer) == SQLITE_INTEGER && int(ValueType::Real) == SQLITE_FLOAT &&
+              int(ValueType::Text) == SQLITE_TEXT && int(ValueType::Blob) == SQLITE_BLOB &&
+              int(ValueType::Null) == SQLITE_NULL);
+
+ValueType Query::valueType(int col) const {
+    return static_cast<ValueType>(sqlite3_column_type(stmt_, col));
 }
 
 QVariant Query::value(int col) const {
@@ -333,6 +338,11 @@ QByteArray Query::blob(int col) const {
     const void* p = sqlite3_column_blob(stmt_, col);
     if (!p) return QByteArray();
     return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, col));
+}
+QByteArrayView Query::utf8(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return QByteArrayView();
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, col));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,8 +480,24 @@ QVariant Database::scalar(const QString& sql, const Params& params) {
     return q.value(0);
 }
 
-qint64 Database::lastInsertRowId() const {
+qint64 Database::insert(const QString& sql, const Params& params) {
+    exec(sql, params);
     return sqlite3_last_insert_rowid(db_);
+}
+
+QString Database::manyRowsWhere(const QString& table, const QString& condition, qint64 bytes) {
+    const qint64 size = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const qint64 cache =
+        size < 0 ? -size * 1024 : size * scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    return cache >= bytes ? condition : rowsInStorageOrder(table, condition);
+}
+
+QString Database::rowsInStorageOrder(const QString& table, const QString& condition) {
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(table, condition);
+}
+
+const Dialect& Database::dialect() const {
+    return sqliteDialect();
 }
 
 bool Database::inTransaction() const {

@@ -1,8 +1,12 @@
 #pragma once
 // Our thin layer over SQLCipher's C API: one connection per data file, statements prepared once
 // and kept, named parameters :p1 … :pN bound (never spliced), RAII transactions, and the SQL
-// functions str() and val() that the numbering statements rely on.
+// functions str() and val() that the numbering statements rely on. Nothing of the engine shows
+// through this interface: values have our own types and engine spellings come from dialect().
 
+#include "core/data/Dialect.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -18,6 +22,10 @@ namespace gz {
 using Params = std::vector<QVariant>;
 
 class Database;
+
+// The kind of value a result cell holds. Numbered as SQLite numbers its storage classes, so that
+// asking costs nothing per cell; another engine maps its types onto the same names.
+enum class ValueType { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
 
 // A prepared statement owned by the Database's cache. Use it through Query.
 class Statement {
@@ -67,14 +75,14 @@ public:
     QString declaredType(int col) const;        // empty for expressions
     int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
     bool isNull(int col) const;
-    int storageType(int col) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    ValueType valueType(int col) const;
     QVariant value(int col) const;
     QString text(int col) const;
     double real(int col) const;
     qint64 integer(int col) const;
     QByteArray blob(int col) const;
-
-    sqlite3_stmt* handle() const { return stmt_; }
+    // The text of a cell as UTF-8 bytes, without a copy; valid until the next step.
+    QByteArrayView utf8(int col) const;
 
 private:
     Database* db_;
@@ -97,7 +105,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; }
+    const Dialect& dialect() const;
 
     // Runs one statement with parameters; returns rows changed.
     int exec(const QString& sql, const Params& params = {});
@@ -106,10 +114,21 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
 
-    qint64 lastInsertRowId() const;
+    // Runs an INSERT of one row and returns the new row's key (the dialect's rowKey()).
+    qint64 insert(const QString& sql, const Params& params = {});
     bool inTransaction() const;
     // Checks whether a statement compiles (used to see whether a table has the columns we expect).
     bool compiles(const QString& sql, QString* error = nullptr);
+    // A condition equal to `condition`, which an index of `table` serves, for a query that reads
+    // all columns of many rows it matches, in index order. That order visits the table's pages
+    // at random, which is fast while the page cache holds them all (`bytes`, about what they
+    // take); with a smaller cache the rows are found through the index and read in the order
+    // they are stored instead.
+    QString manyRowsWhere(const QString& table, const QString& condition, qint64 bytes);
+    // A condition equal to `condition`, which an index of `table` serves, whose rows are found
+    // through the index and then read in the order they are stored (for sums, where order does
+    // not matter).
+    QString rowsInStorageOrder(const QString& table, const QString& condition);
 
     // Closes the connection and opens it again (what the program does around file copies).
     void close();
@@ -123,7 +142,9 @@ public:
     std::size_t cachedStatements() const { return cache_.size(); }
 
 private:
+    friend class Query;
     explicit Database(QString path);
+    sqlite3* handle() const { return db_; }
     void connect(bool create);
     void clearCache();
 

@@ -6,8 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <cstring>
-#include <sqlcipher/sqlite3.h>
 #include <string>
 
 namespace gz {
@@ -16,18 +16,9 @@ namespace {
 const char* const kRowIdColumn = "__rowid";
 } // namespace
 
-Dataset::Type Dataset::typeFromDeclared(const QString& declared, int storage) {
+Dataset::Type Dataset::typeFromDeclared(const QString& declared, ValueType first) {
     const QString d = declared.toLower();
-    if (d.isEmpty()) {
-        switch (storage) {
-        case SQLITE_INTEGER:
-            return Type::Variant;
-        case SQLITE_FLOAT:
-            return Type::Real;
-        default:
-            return Type::Variant;
-        }
-    }
+    if (d.isEmpty()) return first == ValueType::Real ? Type::Real : Type::Variant;
     if (d.contains(QLatin1String("char")) || d.contains(QLatin1String("text")) ||
         d.contains(QLatin1String("clob")) || d.contains(QLatin1String("memo")))
         return Type::Text;
@@ -59,7 +50,8 @@ void Dataset::openTable(Database& db, const QString& table, const QString& tail,
     close();
     db_ = &db;
     table_ = def->name;
-    sql_ = QStringLiteral("SELECT rowid AS %1, * FROM %2 %3").arg(QLatin1String(kRowIdColumn), table_, tail);
+    sql_ = QStringLiteral("SELECT %1 AS %2, * FROM %3 %4")
+               .arg(db.dialect().rowKey(), QLatin1String(kRowIdColumn), table_, tail);
     params_ = params;
     load();
 }
@@ -113,6 +105,7 @@ void Dataset::load() {
     bool first = true;
     std::vector<std::string> lastRaw;
     std::u16string wide;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     while (q.next()) {
         if (first) {
             first = false;
@@ -145,7 +138,7 @@ void Dataset::load() {
                         break;
                     }
                 } else {
-                    col.type = typeFromDeclared(q.declaredType(c), q.storageType(c));
+                    col.type = typeFromDeclared(q.declaredType(c), q.valueType(c));
                 }
                 cols_.push_back(std::move(col));
             }
@@ -179,26 +172,27 @@ void Dataset::load() {
         for (int c = 0; c < static_cast<int>(cols_.size()); ++c) {
             Column& col = cols_[c];
             const int qc = c + off;
-            const int st = q.storageType(qc);
-            col.nulls.push_back(st == SQLITE_NULL ? 1 : 0);
+            const bool null = q.valueType(qc) == ValueType::Null;
+            col.nulls.push_back(null ? 1 : 0);
             switch (col.type) {
             case Type::Real:
-                col.reals.push_back(st == SQLITE_NULL ? 0.0 : q.real(qc));
+                col.reals.push_back(null ? 0.0 : q.real(qc));
                 break;
             case Type::Integer:
             case Type::Bool:
-                col.ints.push_back(st == SQLITE_NULL ? 0 : q.integer(qc));
+                col.ints.push_back(null ? 0 : q.integer(qc));
                 break;
             case Type::Text:
             case Type::Date: {
-                if (st == SQLITE_NULL) {
+                if (null) {
                     col.texts.emplace_back();
                     break;
                 }
                 // A value equal to the one above it shares its slice (line tables repeat the
                 // year, month, document and workshop row after row).
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(q.handle(), qc));
-                const std::size_t len = static_cast<std::size_t>(sqlite3_column_bytes(q.handle(), qc));
+                const QByteArrayView raw = q.utf8(qc);
+                const char* p = raw.data();
+                const std::size_t len = static_cast<std::size_t>(raw.size());
                 std::string& prev = lastRaw[c];
                 if (!col.texts.empty() && prev.size() == len && std::memcmp(prev.data(), p, len) == 0) {
                     col.texts.push_back(col.texts.back());
@@ -217,10 +211,10 @@ void Dataset::load() {
                         wide[i] = static_cast<char16_t>(p[i]);
                     col.texts.push_back(arena_.add(wide.data(), len));
                 } else {
-                    const auto* w = static_cast<const char16_t*>(sqlite3_column_text16(q.handle(), qc));
-                    const std::size_t n16 =
-                        static_cast<std::size_t>(sqlite3_column_bytes16(q.handle(), qc)) / 2;
-                    col.texts.push_back(arena_.add(w, n16));
+                    wide.resize(static_cast<std::size_t>(fromUtf8.requiredSpace(raw.size())));
+                    auto* begin = reinterpret_cast<QChar*>(wide.data());
+                    const QChar* end = fromUtf8.appendToBuffer(begin, raw);
+                    col.texts.push_back(arena_.add(wide.data(), static_cast<std::size_t>(end - begin)));
                 }
                 break;
             }
@@ -246,7 +240,7 @@ void Dataset::load() {
                            : cd->type == ColType::Binary                              ? Type::Blob
                                                                                       : Type::Integer;
             } else {
-                col.type = typeFromDeclared(q.declaredType(c), SQLITE_NULL);
+                col.type = typeFromDeclared(q.declaredType(c), ValueType::Null);
             }
             cols_.push_back(std::move(col));
         }
@@ -627,25 +621,25 @@ void Dataset::post(int row) {
         params.push_back(isNull(row, c) ? QVariant() : storedValue(row, c));
     }
     // Column names come from the table itself, never from the user.
+    const QString key = db_->dialect().rowKey();
     if (inserted_) {
         if (names.isEmpty()) {
-            db_->exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_));
+            rowIds_[row] = db_->insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_));
         } else {
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral(":p%1").arg(i + 1);
-            db_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table_, names.join(u','), marks.join(u',')),
-                      params);
+            rowIds_[row] = db_->insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(table_, names.join(u','), marks.join(u',')),
+                                       params);
         }
-        rowIds_[row] = db_->lastInsertRowId();
     } else if (!names.isEmpty()) {
         QStringList sets;
         for (int i = 0; i < names.size(); ++i)
             sets << QStringLiteral("%1 = :p%2").arg(names[i]).arg(i + 1);
         params.push_back(rowIds_[row]);
-        db_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :p%3")
-                      .arg(table_, sets.join(u','))
+        db_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p%4")
+                      .arg(table_, sets.join(u','), key)
                       .arg(names.size() + 1),
                   params);
     }
@@ -654,7 +648,7 @@ void Dataset::post(int row) {
     original_.clear();
     inserted_ = false;
     // Read the row back so that defaults and stored conversions show.
-    Query q(*db_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = :p1").arg(table_), {rowIds_[row]});
+    Query q(*db_, QStringLiteral("SELECT %2, * FROM %1 WHERE %2 = :p1").arg(table_, key), {rowIds_[row]});
     if (q.next()) readInto(row, q);
 }
 
@@ -692,7 +686,8 @@ void Dataset::remove(int row) {
         return;
     }
     if (row == editRow_) editRow_ = -1;
-    db_->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = :p1").arg(table_), {rowIds_[row]});
+    db_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :p1").arg(table_, db_->dialect().rowKey()),
+              {rowIds_[row]});
     eraseRow(row);
 }
 

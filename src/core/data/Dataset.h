@@ -2,7 +2,8 @@
 // A client-side cursor over a query: all rows are fetched at open and kept column by column
 // (numbers in flat arrays, equal texts sharing one buffer), so grids and report channels read
 // values without a copy per access. A dataset opened on a table can also edit, append and
-// delete rows; each change is written to the data file at once, by rowid.
+// delete rows; each change is written to the data file at once, found by the engine's hidden row
+// key (Dialect::rowKey). On an engine without one, the tables carry a key column for it.
 
 #include "core/data/Database.h"
 
@@ -50,7 +51,9 @@ public:
     // The stored text of a text or date column without a copy; valid while the dataset is open and
     // the cell unchanged. Empty for other columns.
     QStringView textView(int row, int col) const;
-    qint64 rowId(int row) const { return rowIds_.empty() ? -1 : rowIds_[row]; }
+    // The hidden key of a row of an editable dataset (-1 for a row not yet written); for the data
+    // layer and its tests, not a business key.
+    qint64 rowKey(int row) const { return rowIds_.empty() ? -1 : rowIds_[row]; }
 
     // The cursor.
     int current() const { return current_; }
@@ -142,7 +145,7 @@ private:
     void setStored(int row, int col, const QVariant& v);
     void insertEmptyRow(int row);
     void eraseRow(int row);
-    static Type typeFromDeclared(const QString& decl, int storage);
+    static Type typeFromDeclared(const QString& decl, ValueType first);
     QVariant convertTyped(int col, const QVariant& v) const;
     QVariant storedValue(int row, int col) const;
 

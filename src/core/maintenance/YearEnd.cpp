@@ -32,9 +32,7 @@ Outcome<QString> emptyWageData(Database& db, const char* const (&tables)[N], con
 
 bool wageDataEmpty(Database& db) {
     for (const char* t : kYearEndOrder)
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(QLatin1String(t)))
-                .toLongLong() > 0)
-            return false;
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(t))).isValid()) return false;
     return true;
 }
 

@@ -35,10 +35,9 @@ namespace {
 
 bool numberTaken(Database& db, const EditorState& state, const QString& id) {
     if (state.adding())
-        return db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 LIMIT 1"), {id}).isValid();
+        return db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1"), {id}).isValid();
     return db
-        .scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 AND intno <> :p2 LIMIT 1"),
-                {id, state.intno})
+        .scalar(QStringLiteral("SELECT 1 FROM branch WHERE id = :p1 AND intno <> :p2"), {id, state.intno})
         .isValid();
 }
 
@@ -49,7 +48,7 @@ Outcome<QString> saveDepartment(Database& db, const EditorState& state, const De
     if (b.id.isEmpty()) return refuse(msg::departmentNumberEmpty());
     if (numberTaken(db, state, b.id)) return refuse(msg::departmentNumberTaken());
     // The name may repeat once the user agrees; the row being edited counts as well.
-    if (db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE name = :p1 LIMIT 1"), {b.name}).isValid() &&
+    if (db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE name = :p1"), {b.name}).isValid() &&
         !confirm(msg::departmentNameTaken()))
         return stopSilently();
     const Params values{b.id, b.name, b.tel, b.fax, b.movetel, b.email, b.addr, b.persondeal};

@@ -151,11 +151,11 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
     if (b.szbm.size() > kDepartmentWidth) return refuse(msg::departmentNameTooLong());
     auto numberTaken = [&] {
         return state.adding() &&
-               db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE id = :p1 LIMIT 1"), {b.id}).isValid();
+               db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE id = :p1"), {b.id}).isValid();
     };
     if (numberTaken()) return refuse(msg::employeeNumberTaken());
     // The edited employee's own name counts as well; numbers are not checked in edit mode.
-    if (db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE name = :p1 LIMIT 1"), {b.name}).isValid() &&
+    if (db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE name = :p1"), {b.name}).isValid() &&
         !confirm(msg::employeeNameTaken()))
         return stopSilently();
 
@@ -235,7 +235,7 @@ QString photoFolder(const ProgramFolder& folder, const QString& picturePath) {
 }
 
 QString photoFolder(Database& db, const ProgramFolder& folder) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT picpath FROM config ORDER BY ID LIMIT 1"));
+    const QVariant v = db.scalar(QStringLiteral("SELECT picpath FROM config ORDER BY ID"));
     return photoFolder(folder, v.toString());
 }
 

@@ -7,8 +7,20 @@ namespace gz {
 
 namespace {
 
-std::optional<EmployeeInfo> employeeBy(Database& db, const QString& sql, const QString& key) {
-    Query q(db, sql, {key});
+// The first row of `table` whose `column` holds the value, in the order the rows were added;
+// table and columns are our own constants.
+Query firstAdded(Database& db, const char* columns, const char* table, const char* column,
+                 const QString& value) {
+    const Dialect& d = db.dialect();
+    return Query(db,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :p1 ORDER BY %4%5")
+                     .arg(QLatin1String(columns), QLatin1String(table), QLatin1String(column), d.entryOrder(),
+                          d.firstRows(1)),
+                 {value});
+}
+
+std::optional<EmployeeInfo> employeeBy(Database& db, const char* column, const QString& key) {
+    Query q = firstAdded(db, "intno, id, name, szbm, basegz, dj", "employee", column, key);
     if (!q.next()) return std::nullopt;
     EmployeeInfo e;
     e.intno = q.text(0);
@@ -20,8 +32,8 @@ std::optional<EmployeeInfo> employeeBy(Database& db, const QString& sql, const Q
     return e;
 }
 
-std::optional<ProductInfo> productBy(Database& db, const QString& sql, const QString& key) {
-    Query q(db, sql, {key});
+std::optional<ProductInfo> productBy(Database& db, const char* column, const QString& key) {
+    Query q = firstAdded(db, "intno, id, name, jgj", "prowork", column, key);
     if (!q.next()) return std::nullopt;
     ProductInfo p;
     p.intno = q.text(0);
@@ -31,8 +43,8 @@ std::optional<ProductInfo> productBy(Database& db, const QString& sql, const QSt
     return p;
 }
 
-std::optional<BranchInfo> branchBy(Database& db, const QString& sql, const QString& key) {
-    Query q(db, sql, {key});
+std::optional<BranchInfo> branchBy(Database& db, const char* column, const QString& key) {
+    Query q = firstAdded(db, "intno, id, name", "branch", column, key);
     if (!q.next()) return std::nullopt;
     return BranchInfo{q.text(0), q.text(1), q.text(2)};
 }
@@ -50,42 +62,27 @@ QString padEmployeeNumber(const QString& typed) {
 }
 
 std::optional<EmployeeInfo> findEmployee(Database& db, const QString& id) {
-    return employeeBy(db,
-                      QStringLiteral("SELECT intno, id, name, szbm, basegz, dj FROM employee WHERE id = :p1 "
-                                     "ORDER BY rowid LIMIT 1"),
-                      id);
+    return employeeBy(db, "id", id);
 }
 
 std::optional<EmployeeInfo> findEmployeeByName(Database& db, const QString& name) {
-    return employeeBy(
-        db,
-        QStringLiteral("SELECT intno, id, name, szbm, basegz, dj FROM employee WHERE name = :p1 "
-                       "ORDER BY rowid LIMIT 1"),
-        name);
+    return employeeBy(db, "name", name);
 }
 
 std::optional<ProductInfo> findProduct(Database& db, const QString& id) {
-    return productBy(
-        db, QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE id = :p1 ORDER BY rowid LIMIT 1"),
-        id);
+    return productBy(db, "id", id);
 }
 
 std::optional<ProductInfo> findProductByName(Database& db, const QString& name) {
-    return productBy(
-        db,
-        QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE name = :p1 ORDER BY rowid LIMIT 1"),
-        name);
+    return productBy(db, "name", name);
 }
 
 std::optional<BranchInfo> findBranch(Database& db, const QString& id) {
-    return branchBy(
-        db, QStringLiteral("SELECT intno, id, name FROM branch WHERE id = :p1 ORDER BY rowid LIMIT 1"), id);
+    return branchBy(db, "id", id);
 }
 
 std::optional<BranchInfo> findBranchByName(Database& db, const QString& name) {
-    return branchBy(
-        db, QStringLiteral("SELECT intno, id, name FROM branch WHERE name = :p1 ORDER BY rowid LIMIT 1"),
-        name);
+    return branchBy(db, "name", name);
 }
 
 Outcome<> ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,

@@ -41,7 +41,7 @@ bool MasterList::search(const QString& caption, const QString& text) {
         tail = QStringLiteral("WHERE (substr(%1, 1, 10) = :p1)").arg(c->column);
         params.push_back(dateToStored(*d));
     } else {
-        tail = QStringLiteral("WHERE (%1 like :p1)").arg(c->column);
+        tail = QStringLiteral("WHERE %1").arg(db_->dialect().like(c->column, QStringLiteral(":p1")));
         params.push_back(QStringLiteral("%") + t + QStringLiteral("%"));
     }
     if (!t.isEmpty() && c->ordered) tail += order;

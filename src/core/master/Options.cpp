@@ -11,11 +11,15 @@ namespace gz {
 namespace {
 
 const QString kFirstConfig = QStringLiteral("(SELECT min(ID) FROM config)");
-const QString kFirstCompany = QStringLiteral("(SELECT min(rowid) FROM company)");
 
 QString refill(QString& box, const char* fallback) {
     if (box.trimmed().isEmpty()) box = QString::fromLatin1(fallback);
     return box;
+}
+
+// The company profile is the first company row.
+QString firstCompany(Database& db) {
+    return db.dialect().firstAddedRow(QStringLiteral("company"));
 }
 
 int columnWidth(const char* table, const char* column) {
@@ -31,8 +35,8 @@ CompanyProfile loadCompany(Database& db) {
     CompanyProfile p;
     Query q(db, QStringLiteral(
                     "SELECT name, name1, addr, addr1, tel1, tel2, tel3, fax, postcode, email, url, pic "
-                    "FROM company WHERE rowid = ") +
-                    kFirstCompany);
+                    "FROM company WHERE ") +
+                    firstCompany(db));
     if (!q.next()) return p;
     p.name = q.text(0);
     p.name1 = q.text(1);
@@ -54,18 +58,18 @@ void saveCompany(Database& db, const CompanyProfile& p) {
                         p.tel1,     p.tel2,  p.tel3, p.fax,
                         p.postcode, p.email, p.url,  p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
     Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM company LIMIT 1")).isValid())
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM company")).isValid())
         db.exec(QStringLiteral("INSERT INTO company (name, je1, je2) VALUES ('', 0, 0)"));
     db.exec(QStringLiteral("UPDATE company SET name = :p1, name1 = :p2, addr = :p3, addr1 = :p4, tel1 = :p5, "
                            "tel2 = :p6, tel3 = :p7, fax = :p8, postcode = :p9, email = :p10, url = :p11, "
-                           "pic = :p12 WHERE rowid = ") +
-                kFirstCompany,
+                           "pic = :p12 WHERE ") +
+                firstCompany(db),
             values);
     tx.commit();
 }
 
 void clearCompanyLogo(Database& db) {
-    db.exec(QStringLiteral("UPDATE company SET pic = NULL WHERE rowid = ") + kFirstCompany);
+    db.exec(QStringLiteral("UPDATE company SET pic = NULL WHERE ") + firstCompany(db));
 }
 
 bool isBmpName(const QString& file) {

@@ -69,10 +69,9 @@ namespace {
 bool taken(Database& db, const EditorState& state, const char* column, const QString& value) {
     const QString col = QString::fromLatin1(column);
     if (state.adding())
-        return db.scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 LIMIT 1").arg(col), {value})
-            .isValid();
+        return db.scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1").arg(col), {value}).isValid();
     return db
-        .scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 AND intno <> :p2 LIMIT 1").arg(col),
+        .scalar(QStringLiteral("SELECT 1 FROM prowork WHERE %1 = :p1 AND intno <> :p2").arg(col),
                 {value, state.intno})
         .isValid();
 }
@@ -153,10 +152,11 @@ Outcome<int> deleteMarkedProducts(ProductList& list, const QString& operatorPass
 
 std::vector<ProductInfo> markedProducts(Database& db, int limit) {
     std::vector<ProductInfo> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE szbj <> 0 ORDER BY rowid LIMIT :p1"),
-        {limit});
+    const Dialect& d = db.dialect();
+    Query q(db,
+            QStringLiteral("SELECT intno, id, name, jgj FROM prowork WHERE szbj <> 0 ORDER BY %1%2")
+                .arg(d.entryOrder(), d.firstRows(QStringLiteral(":p1"))),
+            {limit});
     while (q.next())
         out.push_back(ProductInfo{q.text(0), q.text(1), q.text(2), q.real(3)});
     return out;

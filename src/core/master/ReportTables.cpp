@@ -1,5 +1,6 @@
 #include "core/master/ReportTables.h"
 
+#include "core/data/Database.h"
 #include "core/data/Dataset.h"
 
 namespace gz {
@@ -11,7 +12,8 @@ StandingTables openStandingTables(Database& db) {
     t.options = std::make_shared<Dataset>();
     t.options->open(db, QStringLiteral("SELECT * FROM config"));
     t.period = std::make_shared<Dataset>();
-    t.period->open(db, QStringLiteral("SELECT * FROM dateconfig ORDER BY id LIMIT 1"));
+    t.period->open(db,
+                   QStringLiteral("SELECT * FROM dateconfig ORDER BY id%1").arg(db.dialect().firstRows(1)));
     return t;
 }
 

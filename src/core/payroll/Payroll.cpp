@@ -93,13 +93,15 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
     Dataset& rows = list ? *list : local;
     Transaction tx(db);
     rememberPeriod(db, f.from, f.to);
-    // SQLite evaluates every assignment against the old row, so the net pay spells the new gross
+    // SQL evaluates every assignment against the old row, so the net pay spells the new gross
     // out instead of reading yfgz. Rows whose pay is already right are left alone, so a repeated
     // refresh writes nothing.
-    const QString net = kGross + kNetDeductions;
-    db.exec(QStringLiteral(
-                "UPDATE gzb SET yfgz = %1, sfgz = %2 WHERE %3%4 AND (yfgz IS NOT (%1) OR sfgz IS NOT (%2))")
-                .arg(kGross, net, kPeriod, filters),
+    const QString gross = QLatin1Char('(') + kGross + QLatin1Char(')');
+    const QString net = QLatin1Char('(') + kGross + kNetDeductions + QLatin1Char(')');
+    const Dialect& d = db.dialect();
+    db.exec(QStringLiteral("UPDATE gzb SET yfgz = %1, sfgz = %2 WHERE %3%4 AND (%5 OR %6)")
+                .arg(gross, net, kPeriod, filters, d.differs(QStringLiteral("yfgz"), gross),
+                     d.differs(QStringLiteral("sfgz"), net)),
             p);
     // The totals take the same rows as the list, so they are summed from it rather than read again.
     openList(db, f, rows);
@@ -119,7 +121,7 @@ void openList(Database& db, const Filter& f, Dataset& list) {
 Totals readTotals(Database& db) {
     Totals t;
     Query q(db, QStringLiteral("SELECT totalqty, jge, spellje, pointje, overje, yfgz, sfgz, branchname "
-                               "FROM gzbtotal LIMIT 1"));
+                               "FROM gzbtotal"));
     if (!q.next()) return t;
     t.count = q.real(0);
     t.hasSums = !q.isNull(5);

@@ -77,12 +77,15 @@ const QStringList& EditForm::typedFields() {
     return f;
 }
 
-void EditForm::load(Database& db, qint64 rowId) {
+void EditForm::load(Database& db, const PayrollRowKey& key) {
     QStringList cols = amountFields();
     cols << QStringLiteral("remark") << QStringLiteral("branchname") << QStringLiteral("gh")
          << QStringLiteral("xm") << QStringLiteral("etdate");
     // The column names come from the fixed lists above.
-    Query q(db, QStringLiteral("SELECT %1 FROM gzb WHERE rowid = :p1").arg(cols.join(u',')), {rowId});
+    Query q(
+        db,
+        QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3").arg(cols.join(u',')),
+        {key.gh, key.nf, key.yf});
     if (!q.next()) throw databaseError(QStringLiteral("工资记录已不存在"));
     boxes_.clear();
     stored_.clear();
@@ -99,7 +102,7 @@ void EditForm::load(Database& db, qint64 rowId) {
     xm_ = q.text(i++);
     etdate_ = q.text(i++);
     loaded_ = boxes_;
-    rowId_ = rowId;
+    key_ = key;
 }
 
 QDate EditForm::date(const QDate& today) const {
@@ -189,15 +192,17 @@ void EditForm::recompute() {
 }
 
 Outcome<> EditForm::save(Database& db) {
-    if (rowId_ < 0) throw databaseError(QStringLiteral("没有要保存的工资记录"));
+    if (!key_) throw databaseError(QStringLiteral("没有要保存的工资记录"));
     recompute();
     for (const QString& f : {QStringLiteral("yfgz"), QStringLiteral("sfgz")})
         if (Outcome<> c = checkLimit(boxNumber(boxes_, f), Magnitude::Amount, caption(f)); !c) return c;
     Transaction tx(db);
     {
         // The column names come from the fixed list above.
-        Query q(db, QStringLiteral("SELECT %1 FROM gzb WHERE rowid = :p1").arg(amountFields().join(u',')),
-                {rowId_});
+        Query q(db,
+                QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
+                    .arg(amountFields().join(u',')),
+                {key_->gh, key_->nf, key_->yf});
         if (!q.next()) return refuse(goneMessage());
         int i = 0;
         for (const QString& f : amountFields()) {
@@ -209,7 +214,7 @@ Outcome<> EditForm::save(Database& db) {
         }
     }
     QStringList sets;
-    Params p{rowId_};
+    Params p{key_->gh, key_->nf, key_->yf};
     QHash<QString, double> written;
     for (const QString& f : savedFields()) {
         double v = boxNumber(boxes_, f);
@@ -221,7 +226,9 @@ Outcome<> EditForm::save(Database& db) {
     p.push_back(boxes_.value(QStringLiteral("remark")));
     sets << QStringLiteral("remark = :p%1").arg(p.size());
     // Field names come from the fixed list above; every value is bound.
-    db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE rowid = :p1").arg(sets.join(QStringLiteral(", "))), p);
+    db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
+                .arg(sets.join(QStringLiteral(", "))),
+            p);
     tx.commit();
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         stored_.insert(it.key(), it.value());
@@ -252,16 +259,22 @@ Outcome<Totals> saveTypedCell(Database& db, Dataset& list, int row, const QStrin
                               const QString& workshop) {
     if (!gridTypedColumns().contains(field) || row < 0 || row >= list.rowCount()) return stopSilently();
     EditForm form;
-    form.load(db, list.rowId(row));
+    form.load(db, payrollRowKey(list, row));
     if (Outcome<> typed = form.typeBox(field, text); !typed) return typed.refusal();
     return saveShown(db, form, list, row, workshop);
 }
 
-qint64 findPayrollRow(Database& db, const QString& gh, int year, int month) {
-    const QVariant id =
-        db.scalar(QStringLiteral("SELECT rowid FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3 LIMIT 1"),
-                  {gh, QString::number(year), QString::number(month)});
-    return id.isValid() && !id.isNull() ? id.toLongLong() : -1;
+PayrollRowKey payrollRowKey(const Dataset& list, int row) {
+    auto cell = [&](const char* field) { return list.text(row, list.columnIndex(QString::fromLatin1(field))); };
+    return {cell("gh"), cell("nf"), cell("yf")};
+}
+
+std::optional<PayrollRowKey> findPayrollRow(Database& db, const QString& gh, int year, int month) {
+    PayrollRowKey key{gh, QString::number(year), QString::number(month)};
+    Query q(db, QStringLiteral("SELECT 1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
+            {key.gh, key.nf, key.yf});
+    if (!q.next()) return std::nullopt;
+    return key;
 }
 
 } // namespace gz::payroll

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace gz {
 class Database;
@@ -17,6 +18,11 @@ class Dataset;
 
 namespace gz::payroll {
 
+// A payroll row is identified by the employee number with the year and month, as stored (texts).
+struct PayrollRowKey {
+    QString gh, nf, yf;
+};
+
 class EditForm {
 public:
     // Every amount box, by payroll field, in the window's order.
@@ -24,9 +30,9 @@ public:
     // The boxes the clerk types into (the others are shown, not typed).
     static const QStringList& typedFields();
 
-    // Loads the payroll row with this rowid; raises a database error when it is gone.
-    void load(Database& db, qint64 rowId);
-    qint64 rowId() const { return rowId_; }
+    // Loads the payroll row with this key; raises a database error when it is gone.
+    void load(Database& db, const PayrollRowKey& key);
+    const std::optional<PayrollRowKey>& key() const { return key_; }
 
     // What the read-only boxes show.
     QString branchName() const { return branchName_; }
@@ -64,7 +70,7 @@ public:
     static QString goneMessage();
 
 private:
-    qint64 rowId_ = -1;
+    std::optional<PayrollRowKey> key_;
     QString branchName_, gh_, xm_, etdate_;
     QHash<QString, QString> boxes_;
     QHash<QString, QString> loaded_; // box texts as loaded
@@ -84,7 +90,10 @@ const QStringList& gridTypedColumns();
 Outcome<Totals> saveTypedCell(Database& db, Dataset& list, int row, const QString& field, const QString& text,
                               const QString& workshop);
 
-// The rowid of an employee's payroll row of a month; -1 when there is none.
-qint64 findPayrollRow(Database& db, const QString& gh, int year, int month);
+// The key of row `row` of a payroll list.
+PayrollRowKey payrollRowKey(const Dataset& list, int row);
+
+// The key of an employee's payroll row of a month; nothing when there is no such row.
+std::optional<PayrollRowKey> findPayrollRow(Database& db, const QString& gh, int year, int month);
 
 } // namespace gz::payroll

@@ -12,17 +12,13 @@ namespace gz::payroll {
 
 namespace {
 
-// Posted and not reversed lines of the period; :p1, :p2 the dates, %1 the line table. The lines
-// of the period are found through the work-date index and then read in storage order: reading
-// them in date order would visit the pages of a month's lines at random, many times over.
-const QString kLines =
-    QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE etdate >= :p1 AND etdate <= :p2) AND pass = 1 AND "
-                   "(cancel IS NULL OR cancel = 0)");
+// Posted and not reversed lines of the period; :p1, :p2 the dates. The work-date index carries
+// every column the totals read, so totals without other conditions never visit the table itself.
+const QString kPeriod = QStringLiteral("etdate >= :p1 AND etdate <= :p2");
+const QString kPostedLines = QStringLiteral(" AND pass = 1 AND (cancel IS NULL OR cancel = 0)");
 
-// The same lines, for the totals without other conditions: the work-date index carries every
-// column they read, so the table itself is not visited.
-const QString kPeriodLines =
-    QStringLiteral("etdate >= :p1 AND etdate <= :p2 AND pass = 1 AND (cancel IS NULL OR cancel = 0)");
+// About what a busy month of lines takes in the page cache.
+constexpr qint64 kMonthOfLines = 32LL * 1024 * 1024;
 
 // :p3 workshop number, :p4 employee number, :p5 product name (all trimmed).
 Params filterParams(const SummaryFilter& f) {
@@ -72,7 +68,9 @@ SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const Summa
                            "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
                 .arg(overtime ? QStringLiteral("sum(overtime), sum(overje)") : QStringLiteral("NULL, NULL"),
                      kind.lineTable,
-                     filterConditions(f).isEmpty() ? kPeriodLines : kLines.arg(kind.lineTable),
+                     filterConditions(f).isEmpty()
+                         ? kPeriod + kPostedLines
+                         : db.rowsInStorageOrder(kind.lineTable, kPeriod) + kPostedLines,
                      filterConditions(f)),
             p);
     }
@@ -81,16 +79,6 @@ SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const Summa
 }
 
 namespace {
-
-// Reading a period's lines in date order through the work-date index visits their pages out of
-// storage order; that is fast only when the page cache holds them all (a busy month is about
-// 20 MB of lines). With a smaller cache the lines are read in storage order and sorted instead.
-bool cacheHoldsAMonthOfLines(Database& db) {
-    const qint64 size = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-    const qint64 bytes =
-        size < 0 ? -size * 1024 : size * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    return bytes >= 32LL * 1024 * 1024;
-}
 
 // The select list: every column, or the ones asked for and those the totals read, each checked
 // against the line table (only our own column names reach the statement).
@@ -113,7 +101,7 @@ QString selectList(const DocumentKind& kind, const QStringList& asked) {
 void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter& f, Dataset& list,
                      const QStringList& columns) {
     requirePeriod(f.from, f.to);
-    const QString lines = cacheHoldsAMonthOfLines(db) ? kPeriodLines : kLines.arg(kind.lineTable);
+    const QString lines = db.manyRowsWhere(kind.lineTable, kPeriod, kMonthOfLines) + kPostedLines;
     list.open(db,
               QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY etdate")
                   .arg(selectList(kind, columns), kind.lineTable, lines, filterConditions(f)),
@@ -131,7 +119,7 @@ QStringList summaryShownColumns(const DocumentKind& kind) {
 SummaryTotals readSummaryTotals(Database& db) {
     SummaryTotals t;
     Query q(db,
-            QStringLiteral("SELECT hjsl, amount, hjovertime, hjoverje, branchname FROM totallist LIMIT 1"));
+            QStringLiteral("SELECT hjsl, amount, hjovertime, hjoverje, branchname FROM totallist"));
     if (!q.next()) return t;
     t.hasSums = !q.isNull(1) || !q.isNull(0);
     t.hjsl = q.real(0);

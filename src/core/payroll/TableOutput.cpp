@@ -6,8 +6,6 @@
 #include "core/data/Formats.h"
 #include "core/data/Schema.h"
 
-#include <sqlcipher/sqlite3.h>
-
 namespace gz::payroll {
 
 namespace {
@@ -159,20 +157,20 @@ void writeTable(Database& db, const QString& table, TableSink& sink) {
     std::vector<QVariant> cells(names.size());
     while (q.next()) {
         for (int c = 0; c < q.columnCount(); ++c) {
-            switch (q.storageType(c)) {
-            case SQLITE_NULL:
+            switch (q.valueType(c)) {
+            case ValueType::Null:
                 cells[c] = QVariant();
                 break;
-            case SQLITE_INTEGER:
+            case ValueType::Integer:
                 cells[c] = kinds[c] == CellKind::Number ? QVariant(q.integer(c)) : QVariant(q.text(c));
                 break;
-            case SQLITE_FLOAT:
+            case ValueType::Real:
                 cells[c] = kinds[c] == CellKind::Number ? QVariant(q.real(c)) : QVariant(q.text(c));
                 break;
-            case SQLITE_BLOB:
+            case ValueType::Blob:
                 cells[c] = q.blob(c);
                 break;
-            default:
+            case ValueType::Text:
                 cells[c] = q.text(c);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "core/session/ErrorLog.h"
 
 #include "core/data/Database.h"
+#include "core/data/Dataset.h"
 
 namespace gz {
 
@@ -15,6 +16,11 @@ bool logError(Database& db, ErrorKind kind, const QString& caption, const QStrin
     } catch (...) {
         return false;
     }
+}
+
+void openErrorLog(Database& db, Dataset& log) {
+    log.openTable(db, QStringLiteral("apperror"),
+                  QStringLiteral("ORDER BY %1").arg(db.dialect().entryOrder()));
 }
 
 } // namespace gz

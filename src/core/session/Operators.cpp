@@ -1,6 +1,7 @@
 #include "core/session/Operators.h"
 
 #include "core/data/Database.h"
+#include "core/data/Dataset.h"
 #include "core/session/Password.h"
 #include "core/session/Session.h"
 
@@ -18,10 +19,14 @@ bool digitsOnly(const QString& s) {
 
 QStringList operatorNumbers(Database& db) {
     QStringList out;
-    Query q(db, QStringLiteral("SELECT bh FROM opcrl ORDER BY rowid"));
+    Query q(db, QStringLiteral("SELECT bh FROM opcrl ORDER BY %1").arg(db.dialect().entryOrder()));
     while (q.next())
         out << q.text(0);
     return out;
+}
+
+void openOperatorList(Database& db, Dataset& list) {
+    list.openTable(db, QStringLiteral("opcrl"), QStringLiteral("ORDER BY %1").arg(db.dialect().entryOrder()));
 }
 
 Outcome<> checkNewPassword(const QString& password, const QString& confirmation) {

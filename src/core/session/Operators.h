@@ -11,6 +11,7 @@
 namespace gz {
 
 class Database;
+class Dataset;
 
 namespace msg {
 inline QString noRightToAdd() {
@@ -41,6 +42,8 @@ inline QString confirmDelete() {
 
 // The operator numbers in table order, for the login's drop-down list.
 QStringList operatorNumbers(Database& db);
+// The operators' rows in table order, editable, for the operators window's grid.
+void openOperatorList(Database& db, Dataset& list);
 
 // A password as the operators window accepts it: blanks around it removed, not empty, equal to
 // its confirmation, at most six digits.

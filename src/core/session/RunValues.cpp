@@ -12,9 +12,8 @@ RunValues& runValues() {
 
 StartupOptions readStartupOptions(Database& db) {
     StartupOptions o;
-    Query q(db,
-            QStringLiteral("SELECT flashbj, startbj, dateseparator, dateformat, amountformat, qtyformat, "
-                           "weightformat, priceformat, imename, bcszbj, picfilename FROM config LIMIT 1"));
+    Query q(db, QStringLiteral("SELECT flashbj, startbj, dateseparator, dateformat, amountformat, qtyformat, "
+                               "weightformat, priceformat, imename, bcszbj, picfilename FROM config"));
     if (!q.next()) return o;
     o.splash = q.real(0) != 0;
     o.quickStartOff = q.real(1) != 0;

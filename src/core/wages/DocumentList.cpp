@@ -19,7 +19,7 @@ void DocumentList::run(const QString& where, const Params& params) {
     const QString current = rows_.isOpen() && !rows_.eof() ? number(rows_.current()) : QString();
     QString sql = QStringLiteral("SELECT * FROM %1").arg(kind_->headerTable);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY rowid");
+    sql += QStringLiteral(" ORDER BY ") + db_->dialect().entryOrder();
     rows_.open(*db_, sql, params);
     where_ = where;
     params_ = params;
@@ -65,7 +65,8 @@ Outcome<> DocumentList::search(const QString& selectorText, const QString& value
         if (value.isEmpty())
             run(QString(), {});
         else
-            run(column + QStringLiteral(" LIKE :p1"), {QStringLiteral("%") + value + QStringLiteral("%")});
+            run(db_->dialect().like(column, QStringLiteral(":p1")),
+                {QStringLiteral("%") + value + QStringLiteral("%")});
         return done();
     }
     return stopSilently();

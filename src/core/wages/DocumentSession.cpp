@@ -143,8 +143,8 @@ std::optional<DocumentHeader> readHeader(Database& db, const DocumentKind& kind,
     Query q(db,
             QStringLiteral("SELECT intno, branchid, branchname, gh, xm, remark, billdate, etdate, "
                            "coalesce(hjsl, 0), coalesce(amount, 0), pass, cancel FROM %1 WHERE intno = :p1 "
-                           "ORDER BY rowid LIMIT 1")
-                .arg(kind.headerTable),
+                           "ORDER BY %2%3")
+                .arg(kind.headerTable, db.dialect().entryOrder(), db.dialect().firstRows(1)),
             {docNo});
     if (!q.next()) return std::nullopt;
     DocumentHeader h;
@@ -502,13 +502,14 @@ struct PayrollStatements {
 };
 
 // The statements that carry a document's lines into the payroll rows, built once per kind from
-// its table of effects. A reversal touches the added fields only.
+// its table of effects. A reversal touches the added fields only. A payroll row is the one of
+// its employee number, year and month.
 PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
     PayrollStatements s;
     s.effects = reversal ? kind.addedFields() : kind.payroll;
     QStringList lineCols{QStringLiteral("coalesce(gh, '')"), QStringLiteral("xm"), QStringLiteral("billdate"),
                          QStringLiteral("etdate"),           QStringLiteral("nf"), QStringLiteral("yf")};
-    QStringList current{QStringLiteral("rowid")};
+    QStringList current;
     QStringList sets;
     QStringList insertCols{QStringLiteral("gh"),       QStringLiteral("xm"),     QStringLiteral("branchname"),
                            QStringLiteral("billdate"), QStringLiteral("etdate"), QStringLiteral("nf"),
@@ -524,11 +525,12 @@ PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
         s.magnitudes.push_back(payrollFieldMagnitude(e.payrollField));
     }
     s.select =
-        QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3 ORDER BY rowid LIMIT 1")
-            .arg(current.join(u','));
-    s.update = QStringLiteral("UPDATE gzb SET %1 WHERE rowid = :p%2")
+        QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3").arg(current.join(u','));
+    s.update = QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p%2 AND nf = :p%3 AND yf = :p%4")
                    .arg(sets.join(QStringLiteral(", ")))
-                   .arg(n + 1);
+                   .arg(n + 1)
+                   .arg(n + 2)
+                   .arg(n + 3);
     QStringList marks;
     for (int i = 0; i < insertCols.size(); ++i)
         marks << QStringLiteral(":p%1").arg(i + 1);
@@ -587,16 +589,16 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
     p.reserve(count + 7);
     for (const Line& l : lines) {
         if (l.gh.trimmed().isEmpty()) continue;
-        qint64 rowid = -1;
+        bool found = false;
         p.clear();
         {
             Query row(db, s.select, {l.gh, l.nf, l.yf});
             if (row.next()) {
-                rowid = row.integer(0);
+                found = true;
                 for (std::size_t c = 0; c < count; ++c) {
                     double v = l.figures[c];
                     if (s.effects[c].mode == PayrollEffect::Add) {
-                        const double now = row.real(int(1 + c));
+                        const double now = row.real(int(c));
                         v = roundDecimals(reversal ? now - v : now + v, keptDecimals(s.magnitudes[c]));
                     }
                     if (!withinLimit(v, s.magnitudes[c])) return beyond(l, c);
@@ -604,8 +606,8 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
                 }
             }
         }
-        if (rowid >= 0) {
-            p.push_back(rowid);
+        if (found) {
+            p.insert(p.end(), {l.gh, l.nf, l.yf});
             db.exec(s.update, p);
             continue;
         }

@@ -114,7 +114,7 @@ Outcome<> leaveProductName(Database& db, const DocumentKind& kind, LineEditorBox
 }
 
 QString overtimeMultipleBox(Database& db) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID LIMIT 1"));
+    const QVariant v = db.scalar(QStringLiteral("SELECT djbl FROM config ORDER BY ID"));
     // Rounded as the display formats round (1.2345 shows 1.235, not the binary 1.2344999…).
     return formatNumber(v.isValid() ? v.toDouble() : 0.0, QStringLiteral("0.000"));
 }

@@ -270,7 +270,7 @@ void OperatorsWindow::closeEvent(QCloseEvent* e) {
 void OperatorsWindow::reload(const QString& select) {
     const QString keep = select.isEmpty() ? selectedNumber() : select;
     model_->setDataset(nullptr);
-    rows_.openTable(db_, QStringLiteral("opcrl"), QStringLiteral("ORDER BY rowid"));
+    openOperatorList(db_, rows_);
     model_->setDataset(&rows_);
     model_->applyTo(grid_);
     selectNumber(keep);

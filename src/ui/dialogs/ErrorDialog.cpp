@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/maintenance/ErrorLogClear.h"
+#include "core/session/ErrorLog.h"
 #include "core/session/ProgramFolder.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
@@ -125,7 +126,7 @@ void ErrorDialog::load(const ReportedError& error) {
     Database* db = errorLogDatabase();
     if (db && db->isOpen()) {
         try {
-            log_.openTable(*db, QStringLiteral("apperror"), QStringLiteral("ORDER BY rowid"));
+            openErrorLog(*db, log_);
         } catch (const Error&) {
             log_.close(); // the log itself is unreadable: show the error without it
         }
@@ -165,7 +166,7 @@ void ErrorDialog::clearLog() {
     log_.close();
     if (!db || !db->isOpen() || !folder) return;
     clearErrorLog(*db, *folder);
-    log_.openTable(*db, QStringLiteral("apperror"), QStringLiteral("ORDER BY rowid"));
+    openErrorLog(*db, log_);
     model_->setDataset(&log_);
     model_->applyTo(grid_);
 }

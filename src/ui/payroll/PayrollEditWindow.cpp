@@ -74,7 +74,7 @@ PayrollEditWindow::PayrollEditWindow(Database& db, PayrollWindow* payroll, std::
     : db_(db), payroll_(payroll), list_(std::move(list)), row_(row) {
     setWindowTitle(QStringLiteral("修改工资表"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    form_.load(db_, list_->rowId(row_));
+    form_.load(db_, payroll::payrollRowKey(*list_, row_));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);

@@ -171,7 +171,7 @@ private slots:
         ds.setField(QStringLiteral("nf"), QStringLiteral("2025"));
         ds.setField(QStringLiteral("jge"), 88.5);
         ds.post();
-        QVERIFY(ds.rowId(row) > 0);
+        QVERIFY(ds.rowKey(row) > 0);
         QCOMPARE(ds.real(row, ds.columnIndex(QStringLiteral("yfgz"))), 0.0);
         QVERIFY(!ds.isNull(row, ds.columnIndex(QStringLiteral("payoff"))));
         ds.refresh();
@@ -212,6 +212,34 @@ private slots:
         appDateFormat() = saved;
         ds.refresh(); // formats survive a refresh
         QCOMPARE(ds.displayFormat(ds.columnIndex(QStringLiteral("jge"))), QStringLiteral("0,.00"));
+    }
+
+    // Texts are decoded from the engine's bytes; equal neighbours share storage, so neighbours
+    // of the same length but other characters must still read back as themselves.
+    void textsReadBackExactly_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("ASCII") << QStringList{"abc", "abc", "abd", "", "x"};
+        QTest::newRow("Chinese") << QStringList{"王小一", "王小一", "王小二", "一车间", "王小二"};
+        QTest::newRow("mixed") << QStringList{"a王b", "a王c", "王", "a", "é", "ü"};
+        QTest::newRow("outside the basic plane") << QStringList{"😀x", "😀y", "𠀀", "x😀"};
+    }
+    void textsReadBackExactly() {
+        QFETCH(QStringList, texts);
+        TempHome home;
+        for (const QString& t : texts)
+            home.db().exec(QStringLiteral("INSERT INTO branch (name) VALUES (:p1)"), {t});
+        Dataset editable, readOnly;
+        editable.openTable(home.db(), QStringLiteral("branch"));
+        readOnly.open(
+            home.db(),
+            QStringLiteral("SELECT name FROM branch ORDER BY %1").arg(home.db().dialect().entryOrder()));
+        QCOMPARE(editable.rowCount(), int(texts.size()));
+        QCOMPARE(readOnly.rowCount(), int(texts.size()));
+        const int col = editable.columnIndex(QStringLiteral("name"));
+        for (int r = 0; r < texts.size(); ++r) {
+            QCOMPARE(editable.text(r, col), texts[r]);
+            QCOMPARE(readOnly.textView(r, 0).toString(), texts[r]);
+        }
     }
 
     void manyRowsShareRepeatedTexts() {

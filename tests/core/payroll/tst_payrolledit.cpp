@@ -14,10 +14,10 @@ using namespace gz::payroll;
 
 namespace {
 
-qint64 addRow(Database& db, const QVariantMap& fields) {
+PayrollRowKey addRow(Database& db, const QVariantMap& fields) {
     test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"),
                         fields);
-    return findPayrollRow(db, QStringLiteral("0001"), 2025, 3);
+    return findPayrollRow(db, QStringLiteral("0001"), 2025, 3).value();
 }
 
 double field(Database& db, const char* name) {
@@ -38,6 +38,7 @@ private slots:
     void badNumberChangesNothing();
     void saveWritesTheBoxes();
     void saveKeepsUntouchedAccumulatedWages();
+    void saveTouchesOnlyItsRow();
     void findRow();
     void typedText_data();
     void typedText();
@@ -52,7 +53,7 @@ private slots:
 void TestPayrollEdit::loadShowsTwoDecimals() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, test::values({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
+    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
     EditForm f;
     f.load(db, id);
     QCOMPARE(f.box(QStringLiteral("basegz")), QStringLiteral("1000.00"));
@@ -70,7 +71,7 @@ void TestPayrollEdit::loadShowsTwoDecimals() {
 void TestPayrollEdit::bonusAndLatenessExample() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, test::values({{"basegz", 1000}}));
+    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}}));
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
@@ -189,7 +190,7 @@ void TestPayrollEdit::badNumberChangesNothing() {
 void TestPayrollEdit::saveWritesTheBoxes() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id =
+    const PayrollRowKey id =
         addRow(db, test::values({{"basegz", 500}, {"spellje", 100}, {"lateje", 20}, {"overje", 7}}));
     EditForm f;
     f.load(db, id);
@@ -217,7 +218,7 @@ void TestPayrollEdit::saveWritesTheBoxes() {
 void TestPayrollEdit::saveKeepsUntouchedAccumulatedWages() {
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, test::values({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
+    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("1"));
@@ -232,13 +233,40 @@ void TestPayrollEdit::saveKeepsUntouchedAccumulatedWages() {
     QCOMPARE(field(db, "basegz"), 1000.005);
 }
 
+void TestPayrollEdit::saveTouchesOnlyItsRow() {
+    test::TempHome home;
+    Database& db = home.db();
+    // The same employee in the next month, and another employee in the same month.
+    test::addPayrollRow(db, QStringLiteral("0001"), QStringLiteral("2025-04-05"), QStringLiteral("一车间"),
+                        test::values({{"basegz", 7}}));
+    test::addPayrollRow(db, QStringLiteral("0002"), QStringLiteral("2025-03-05"), QStringLiteral("一车间"),
+                        test::values({{"basegz", 8}}));
+    EditForm f;
+    f.load(db, addRow(db, test::values({{"basegz", 10}})));
+    f.setBox(QStringLiteral("allbonus"), QStringLiteral("5"));
+    QVERIFY(f.save(db));
+    const QString sql = QStringLiteral("SELECT allbonus, yfgz FROM gzb WHERE gh = :p1 AND yf = :p2");
+    auto row = [&](const char* gh, const char* month) {
+        Query q(db, sql, {QString::fromLatin1(gh), QString::fromLatin1(month)});
+        return q.next() ? QPair<double, double>(q.real(0), q.real(1)) : QPair<double, double>(-1, -1);
+    };
+    QCOMPARE(row("0001", "3"), (QPair<double, double>(5, 15)));
+    QCOMPARE(row("0001", "4"), (QPair<double, double>(0, 0)));
+    QCOMPARE(row("0002", "3"), (QPair<double, double>(0, 0)));
+}
+
 void TestPayrollEdit::findRow() {
     test::TempHome home;
     Database& db = home.db();
     addRow(db, {});
-    QVERIFY(findPayrollRow(db, QStringLiteral("0001"), 2025, 3) > 0);
-    QCOMPARE(findPayrollRow(db, QStringLiteral("0001"), 2025, 4), qint64(-1));
-    QCOMPARE(findPayrollRow(db, QStringLiteral("0002"), 2025, 3), qint64(-1));
+    const auto key = findPayrollRow(db, QStringLiteral("0001"), 2025, 3);
+    QVERIFY(key);
+    QCOMPARE(key->gh, QStringLiteral("0001"));
+    QCOMPARE(key->nf, QStringLiteral("2025"));
+    QCOMPARE(key->yf, QStringLiteral("3"));
+    QVERIFY(!findPayrollRow(db, QStringLiteral("0001"), 2025, 4));
+    QVERIFY(!findPayrollRow(db, QStringLiteral("0002"), 2025, 3));
+    QVERIFY(!findPayrollRow(db, QStringLiteral("0001"), 2024, 3));
 }
 
 namespace {
@@ -277,7 +305,7 @@ void TestPayrollEdit::saveShownChangesThatRowAndTheTotals() {
     Database& db = mo.home.db();
     QCOMPARE(readTotals(db).sfgz, 1200.25 + 810 + 500);
     EditForm f;
-    f.load(db, mo.list.rowId(1));
+    f.load(db, payrollRowKey(mo.list, 1));
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
     f.setBox(QStringLiteral("water"), QStringLiteral("5"));
     const Outcome<Totals> t = saveShown(db, f, mo.list, 1, QString());
@@ -453,7 +481,7 @@ void TestPayrollEdit::saveRefusedWhenTheRowChangedMeanwhile() {
     QFETCH(QString, refusal);
     test::TempHome home;
     Database& db = home.db();
-    const qint64 id = addRow(db, test::values({{"basegz", 1000}, {"jge", 300}}));
+    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}, {"jge", 300}}));
     EditForm f;
     f.load(db, id);
     QVERIFY(f.typeBox(QStringLiteral("water"), QStringLiteral("20")));

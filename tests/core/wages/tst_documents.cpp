@@ -266,6 +266,35 @@ private slots:
         QCOMPARE(f.gzb(amountField), -10.0);
     }
 
+    // Each line goes to the payroll row of its own employee, year and month, and to no other.
+    void postingFindsTheRowOfItsEmployeeAndMonth_data() { kinds_data(); }
+    void postingFindsTheRowOfItsEmployeeAndMonth() {
+        QFETCH(const DocumentKind*, kind);
+        Factory f;
+        const QString amount = kind->id == KindId::Piece    ? QStringLiteral("jge")
+                               : kind->id == KindId::Points ? QStringLiteral("pointje")
+                                                            : QStringLiteral("spellje");
+        for (const char* row : {"'0007', '2025', '2', 5", "'0008', '2025', '3', 7", "'0007', '2024', '3', 9"})
+            f.db().exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, %1) VALUES (%2)")
+                            .arg(amount, QLatin1String(row)));
+        auto payroll = [&] {
+            QStringList rows;
+            Query q(f.db(), QStringLiteral("SELECT gh, nf, yf, %1 FROM gzb ORDER BY gh, nf, yf").arg(amount));
+            while (q.next())
+                rows << QStringLiteral("%1/%2/%3=%4").arg(q.text(0), q.text(1), q.text(2)).arg(q.real(3));
+            return rows;
+        };
+        const QString a = f.document(*kind, {{QStringLiteral("0007"), 4, 2.5}});
+        QCOMPARE(DocumentSession::open(f.db(), *kind, a, kToday).post(), Check());
+        const QString b = f.document(*kind, {{QStringLiteral("0007"), 2, 3}});
+        QCOMPARE(DocumentSession::open(f.db(), *kind, b, kToday).post(), Check());
+        QCOMPARE(payroll(),
+                 (QStringList{"0007/2024/3=9", "0007/2025/2=5", "0007/2025/3=16", "0008/2025/3=7"}));
+        QCOMPARE(DocumentSession::reverse(f.db(), *kind, a), Check());
+        QCOMPARE(payroll(),
+                 (QStringList{"0007/2024/3=9", "0007/2025/2=5", "0007/2025/3=6", "0008/2025/3=7"}));
+    }
+
     void postingRefusals_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");

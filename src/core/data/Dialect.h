@@ -1,0 +1,42 @@
+#pragma once
+// The pieces of SQL that engines spell differently. Statements outside this folder are plain
+// standard SQL (with the registered functions str() and val()) and take these pieces from their
+// connection (`db.dialect()`), so that another engine is a change of this folder alone.
+//
+// What stays portable without help: yes/no columns hold 0 and 1 (compare with `= 1`, set with
+// `= 0`), texts are compared with `=`, dates are ISO text, coalesce(), count(), sum(), min(),
+// max(), EXISTS, and UPDATE assignments that all read the row as it was before the statement.
+
+#include <QString>
+
+namespace gz {
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    // What ORDER BY takes to list the rows of a table in the order they were added.
+    virtual QString entryOrder() const = 0;
+    // Goes at the end of a query and keeps its first `count` rows (a number or a parameter).
+    virtual QString firstRows(const QString& count) const = 0;
+    QString firstRows(int n) const { return firstRows(QString::number(n)); }
+    // A condition that holds for the first row added to `table` (its only row, in the one-row
+    // tables such as company).
+    virtual QString firstAddedRow(const QString& table) const = 0;
+    // a equals b, where two empty values are equal and an empty value equals nothing else.
+    virtual QString same(const QString& a, const QString& b) const = 0;
+    // The opposite of same().
+    virtual QString differs(const QString& a, const QString& b) const = 0;
+    // a matches the pattern b ('%' any text, '_' one character), letter case ignored.
+    virtual QString like(const QString& a, const QString& b) const = 0;
+
+    // For the data layer itself: the hidden integer key by which an editable Dataset finds its
+    // rows again. Callers identify rows by their own keys (intno, the document number, gh with
+    // nf and yf), never by this one.
+    virtual QString rowKey() const = 0;
+};
+
+// The embedded encrypted data file's engine (SQLCipher).
+const Dialect& sqliteDialect();
+
+} // namespace gz
