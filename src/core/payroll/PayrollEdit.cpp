@@ -265,7 +265,9 @@ Outcome<Totals> saveTypedCell(Database& db, Dataset& list, int row, const QStrin
 }
 
 PayrollRowKey payrollRowKey(const Dataset& list, int row) {
-    auto cell = [&](const char* field) { return list.text(row, list.columnIndex(QString::fromLatin1(field))); };
+    auto cell = [&](const char* field) {
+        return list.text(row, list.columnIndex(QString::fromLatin1(field)));
+    };
     return {cell("gh"), cell("nf"), cell("yf")};
 }
 

@@ -118,8 +118,7 @@ QStringList summaryShownColumns(const DocumentKind& kind) {
 
 SummaryTotals readSummaryTotals(Database& db) {
     SummaryTotals t;
-    Query q(db,
-            QStringLiteral("SELECT hjsl, amount, hjovertime, hjoverje, branchname FROM totallist"));
+    Query q(db, QStringLiteral("SELECT hjsl, amount, hjovertime, hjoverje, branchname FROM totallist"));
     if (!q.next()) return t;
     t.hasSums = !q.isNull(1) || !q.isNull(0);
     t.hjsl = q.real(0);

@@ -53,7 +53,8 @@ private slots:
 void TestPayrollEdit::loadShowsTwoDecimals() {
     test::TempHome home;
     Database& db = home.db();
-    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
+    const PayrollRowKey id =
+        addRow(db, test::values({{"basegz", 1000}, {"jge", 123.456}, {"remark", "备注"}}));
     EditForm f;
     f.load(db, id);
     QCOMPARE(f.box(QStringLiteral("basegz")), QStringLiteral("1000.00"));
@@ -218,7 +219,8 @@ void TestPayrollEdit::saveWritesTheBoxes() {
 void TestPayrollEdit::saveKeepsUntouchedAccumulatedWages() {
     test::TempHome home;
     Database& db = home.db();
-    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
+    const PayrollRowKey id =
+        addRow(db, test::values({{"basegz", 1000.005}, {"jge", 123.456}, {"loan", 0.125}}));
     EditForm f;
     f.load(db, id);
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("1"));

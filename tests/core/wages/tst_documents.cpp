@@ -285,12 +285,12 @@ private slots:
             return rows;
         };
         const QString a = f.document(*kind, {{QStringLiteral("0007"), 4, 2.5}});
-        QCOMPARE(DocumentSession::open(f.db(), *kind, a, kToday).post(), Check());
+        QCOMPARE(said(DocumentSession::open(f.db(), *kind, a, kToday).post()), kDone);
         const QString b = f.document(*kind, {{QStringLiteral("0007"), 2, 3}});
-        QCOMPARE(DocumentSession::open(f.db(), *kind, b, kToday).post(), Check());
+        QCOMPARE(said(DocumentSession::open(f.db(), *kind, b, kToday).post()), kDone);
         QCOMPARE(payroll(),
                  (QStringList{"0007/2024/3=9", "0007/2025/2=5", "0007/2025/3=16", "0008/2025/3=7"}));
-        QCOMPARE(DocumentSession::reverse(f.db(), *kind, a), Check());
+        QCOMPARE(said(DocumentSession::reverse(f.db(), *kind, a)), kDone);
         QCOMPARE(payroll(),
                  (QStringList{"0007/2024/3=9", "0007/2025/2=5", "0007/2025/3=6", "0008/2025/3=7"}));
     }
