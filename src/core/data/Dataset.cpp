@@ -584,10 +584,10 @@ int Dataset::append() {
     return row;
 }
 
-void Dataset::readInto(int row, const Query& q) {
-    rowIds_[row] = q.integer(0);
+void Dataset::readInto(int row, const Query& q, int firstColumn) {
+    if (firstColumn > 0) rowIds_[row] = q.integer(0);
     for (int c = 0; c < columnCount(); ++c) {
-        const int qc = c + 1;
+        const int qc = c + firstColumn;
         QVariant v;
         if (!q.isNull(qc)) {
             switch (cols_[c].type) {
@@ -649,7 +649,7 @@ void Dataset::post(int row) {
     inserted_ = false;
     // Read the row back so that defaults and stored conversions show.
     Query q(*db_, QStringLiteral("SELECT %2, * FROM %1 WHERE %2 = :p1").arg(table_, key), {rowIds_[row]});
-    if (q.next()) readInto(row, q);
+    if (q.next()) readInto(row, q, 1);
 }
 
 bool Dataset::reread(int row) {
@@ -659,8 +659,27 @@ bool Dataset::reread(int row) {
     if (row >= rows_) return false; // it was an appended row, now gone
     Query q(*db_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = :p1").arg(table_), {rowIds_[row]});
     if (!q.next()) return false;
-    readInto(row, q);
+    readInto(row, q, 1);
     return true;
+}
+
+std::optional<Dataset::RowChange> Dataset::replaceRow(int row, const QString& sql, const Params& params) {
+    if (editable()) throw databaseError(QStringLiteral("Cannot replace a row of an editable dataset"));
+    if (!open_ || cols_.empty() || row >= rows_) return std::nullopt;
+    Query q(*db_, sql, params);
+    if (!q.next()) {
+        if (row < 0) return RowChange::None;
+        eraseRow(row);
+        return RowChange::Removed;
+    }
+    if (q.columnCount() != columnCount()) return std::nullopt;
+    const bool added = row < 0;
+    if (added) {
+        row = rows_;
+        insertEmptyRow(row);
+    }
+    readInto(row, q, 0);
+    return added ? RowChange::Added : RowChange::Replaced;
 }
 
 void Dataset::cancel(int row) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gz {
@@ -90,6 +91,13 @@ public:
     // Reads a row again from the data file after something else wrote it (its pending changes
     // are dropped). Returns false, leaving the row as it was, when the row is no longer there.
     bool reread(int row);
+    // For a read-only list that follows one changed record without reading everything again:
+    // `sql` (the same columns as the list's own statement) returns that record or nothing. Its row
+    // replaces `row`, or is added after the last row when `row` is -1; `row` is dropped when the
+    // statement returns nothing. Returns false, changing nothing, when the list cannot take it
+    // that way (it has never held a row, so its columns are unknown): read it all again then.
+    enum class RowChange { Replaced, Added, Removed, None };
+    std::optional<RowChange> replaceRow(int row, const QString& sql, const Params& params);
 
     // Per-column display formats: numeric pictures for numbers; dates use the application's short
     // date format unless the column has its own DateFormat.
@@ -141,7 +149,7 @@ private:
     };
 
     void load();
-    void readInto(int row, const Query& q);
+    void readInto(int row, const Query& q, int firstColumn);
     void setStored(int row, int col, const QVariant& v);
     void insertEmptyRow(int row);
     void eraseRow(int row);

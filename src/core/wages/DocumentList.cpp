@@ -76,6 +76,22 @@ void DocumentList::refresh() {
     run(where_, params_);
 }
 
+int DocumentList::refreshDocument(const QString& docNo) {
+    const int row = rowOf(docNo);
+    // The last search's condition is kept, so a document that no longer matches it leaves the list.
+    Params params = params_;
+    params.push_back(docNo);
+    QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE intno = :p%2").arg(kind_->headerTable).arg(params.size());
+    if (!where_.isEmpty()) sql += QStringLiteral(" AND (") + where_ + u')';
+    const auto change = rows_.isOpen() ? rows_.replaceRow(row, sql, params) : std::nullopt;
+    if (!change) {
+        refresh();
+        return -1;
+    }
+    return *change == Dataset::RowChange::Replaced ? row : -1;
+}
+
 int DocumentList::rowOf(const QString& docNo) const {
     return rows_.isOpen() ? rows_.locate(QStringLiteral("intno"), docNo) : -1;
 }

@@ -36,6 +36,11 @@ public:
     // Runs the last search again (after a document window changed headers); keeps the current row
     // by document number where it is still listed.
     void refresh();
+    // After a document window changed one document: reads only that header again and puts it in
+    // its place, adds it at the end or drops it, as the last search would list it now. Falls back
+    // to refresh() when the list cannot take one row. Returns the row that changed in place, or -1
+    // when rows were added or dropped (a view then reads the whole list again).
+    int refreshDocument(const QString& docNo);
     // The row of a document number; -1 when it is not listed.
     int rowOf(const QString& docNo) const;
     QString number(int row) const;

@@ -208,6 +208,7 @@ void DocumentListWindow::newDocument() {
     runValues().documentNumber = w->session().number();
     // Every document again, whatever the last search was; the new one is current.
     list_.openAll();
+    model_->reload();
     documentChanged(w->session().number());
     auto* entry = w.release();
     connect(entry, &DocumentEntryWindow::documentChanged, this, &DocumentListWindow::documentChanged);
@@ -268,8 +269,12 @@ void DocumentListWindow::openDocument(const QString& docNo) {
 }
 
 void DocumentListWindow::documentChanged(const QString& docNo) {
-    list_.refresh();
-    model_->reload();
+    // One header read again, not the whole list: posting from a window must not wait for 5,000 rows.
+    const int changed = list_.refreshDocument(docNo);
+    if (changed >= 0)
+        model_->rowsChanged(changed, changed);
+    else
+        model_->reload();
     const int row = list_.rowOf(docNo);
     if (row >= 0)
         setCurrentRow(row);

@@ -114,6 +114,59 @@ private slots:
         QCOMPARE(l.rowOf(docs[1]), -1);
     }
 
+    // Following one changed document must list exactly what reading the whole list again lists.
+    void refreshDocumentFollowsOneChange_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("posted stays in its row") << "车间号"
+                                                 << "1"
+                                                 << "post" << true;
+        QTest::newRow("moved out of the search") << "车间号"
+                                                 << "1"
+                                                 << "move" << false;
+        QTest::newRow("new document joins at the end") << "日期"
+                                                       << ""
+                                                       << "new" << false;
+        QTest::newRow("discarded document leaves") << "车间名称"
+                                                   << ""
+                                                   << "discard" << false;
+        QTest::newRow("empty list reads everything") << "日期"
+                                                     << "2025-03-14"
+                                                     << "post" << false;
+    }
+    void refreshDocumentFollowsOneChange() {
+        QFETCH(QString, selector);
+        QFETCH(QString, value);
+        QFETCH(QString, change);
+        QFETCH(bool, inPlace);
+        Factory f;
+        const QStringList docs = three(f);
+        DocumentList l(f.db(), piece());
+        QVERIFY(l.search(selector, value).isDone());
+        QString doc = docs[0];
+        if (change == QStringLiteral("new")) {
+            doc = f.document(piece(), {{"0008", 1, 1}});
+        } else {
+            DocumentSession s = DocumentSession::open(f.db(), piece(), doc, test::kToday);
+            if (change == QStringLiteral("post")) test::expectDone(s.post());
+            if (change == QStringLiteral("discard")) test::expectDone(s.discard());
+            if (change == QStringLiteral("move")) {
+                s.boxes().branchId = QStringLiteral("0002");
+                test::expectDone(s.returnToList());
+            }
+        }
+        const int row = l.refreshDocument(doc);
+        QCOMPARE(row >= 0, inPlace);
+        if (inPlace) QCOMPARE(l.number(row), doc);
+        DocumentList whole(f.db(), piece());
+        QVERIFY(whole.search(selector, value).isDone());
+        QCOMPARE(numbers(l), numbers(whole));
+        for (int r = 0; r < whole.rows().rowCount(); ++r)
+            QCOMPARE(l.state(r), whole.state(r));
+    }
+
     void rowStates() {
         Factory f;
         const QStringList docs = three(f);
