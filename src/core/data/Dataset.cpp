@@ -400,6 +400,13 @@ QVariant Dataset::sum(int col) const {
 int Dataset::locate(const QString& column, const QVariant& v) const {
     const int c = requireColumn(*this, column);
     const QString want = v.toString();
+    const Type t = cols_[c].type;
+    if (t == Type::Text || t == Type::Date) {
+        // Compared in place: a list of thousands is searched after every change.
+        for (int r = 0; r < rows_; ++r)
+            if (textView(r, c) == want) return r;
+        return -1;
+    }
     for (int r = 0; r < rows_; ++r)
         if (text(r, c) == want) return r;
     return -1;
