@@ -1,0 +1,375 @@
+#include "core/data/PgConnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <cstdlib>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace gz::pg {
+
+namespace {
+
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+QString resultMessage(const PGresult* r, const PGconn* c) {
+    const char* m = r ? PQresultErrorMessage(r) : nullptr;
+    if (!m || !*m) m = PQerrorMessage(c);
+    return QString::fromUtf8(m).trimmed();
+}
+
+} // namespace
+
+TranslatedSql translateParameters(const QString& sql) {
+    TranslatedSql out;
+    QString s;
+    s.reserve(sql.size() + 8);
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A quoted text or name, with doubled quotes inside.
+            const int start = i++;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            s += QStringView(sql).mid(start, i - start);
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const int start = i;
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            s += QStringView(sql).mid(start, i - start);
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            s += QStringLiteral("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isNamePart(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            int idx = out.names.indexOf(name);
+            if (idx < 0) {
+                out.names << name;
+                idx = out.names.size() - 1;
+            }
+            s += u'$' + QString::number(idx + 1);
+            i = j;
+        } else {
+            s += c;
+            ++i;
+        }
+    }
+    out.sql = s.toUtf8();
+    return out;
+}
+
+bool isRetryable(const QByteArray& sqlState) {
+    return sqlState == "40001" || sqlState == "40P01";
+}
+
+// ---------------------------------------------------------------------------------------------
+Result::~Result() {
+    if (r_) PQclear(r_);
+}
+
+Result& Result::operator=(Result&& o) noexcept {
+    if (this != &o) {
+        if (r_) PQclear(r_);
+        r_ = o.r_;
+        o.r_ = nullptr;
+    }
+    return *this;
+}
+
+int Result::rows() const {
+    return r_ ? PQntuples(r_) : 0;
+}
+int Result::columns() const {
+    return r_ ? PQnfields(r_) : 0;
+}
+QString Result::columnName(int col) const {
+    return QString::fromUtf8(PQfname(r_, col));
+}
+unsigned Result::type(int col) const {
+    return PQftype(r_, col);
+}
+unsigned Result::table(int col) const {
+    return PQftable(r_, col);
+}
+int Result::tableColumn(int col) const {
+    return PQftablecol(r_, col);
+}
+int Result::affected() const {
+    const char* t = r_ ? PQcmdTuples(r_) : nullptr;
+    return t && *t ? std::atoi(t) : 0;
+}
+bool Result::isNull(int row, int col) const {
+    return PQgetisnull(r_, row, col) != 0;
+}
+const char* Result::raw(int row, int col) const {
+    return PQgetvalue(r_, row, col);
+}
+int Result::length(int row, int col) const {
+    return PQgetlength(r_, row, col);
+}
+QString Result::text(int row, int col) const {
+    if (isNull(row, col)) return QString();
+    return QString::fromUtf8(raw(row, col), length(row, col));
+}
+double Result::real(int row, int col) const {
+    if (isNull(row, col)) return 0;
+    const char* p = raw(row, col);
+    if (type(col) == kBool) return *p == 't' ? 1 : 0;
+    return std::strtod(p, nullptr);
+}
+qint64 Result::integer(int row, int col) const {
+    if (isNull(row, col)) return 0;
+    const char* p = raw(row, col);
+    switch (type(col)) {
+    case kBool:
+        return *p == 't' ? 1 : 0;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return static_cast<qint64>(std::strtod(p, nullptr));
+    default:
+        return std::strtoll(p, nullptr, 10);
+    }
+}
+QByteArray Result::blob(int row, int col) const {
+    if (isNull(row, col)) return QByteArray();
+    if (type(col) != kBytea) return QByteArray(raw(row, col), length(row, col));
+    size_t len = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw(row, col)), &len);
+    QByteArray out(reinterpret_cast<const char*>(bytes), static_cast<int>(len));
+    PQfreemem(bytes);
+    return out;
+}
+QVariant Result::value(int row, int col) const {
+    if (isNull(row, col)) return QVariant();
+    switch (type(col)) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return QVariant(integer(row, col));
+    case kFloat4:
+    case kFloat8:
+        return QVariant(real(row, col));
+    case kNumeric: {
+        // Sums of whole numbers come back as numeric; they stay whole numbers.
+        const char* p = raw(row, col);
+        if (!std::strchr(p, '.') && !std::strchr(p, 'e') && !std::strchr(p, 'N') && length(row, col) < 18)
+            return QVariant(static_cast<qint64>(std::strtoll(p, nullptr, 10)));
+        return QVariant(real(row, col));
+    }
+    case kBytea:
+        return QVariant(blob(row, col));
+    default:
+        return QVariant(text(row, col));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+void Parameters::resize(int n) {
+    values_.assign(n, QByteArray());
+    isNull_.assign(n, 1);
+    pointers_.assign(n, nullptr);
+    lengths_.assign(n, 0);
+    formats_.assign(n, 0);
+    types_.assign(n, 0);
+}
+
+void Parameters::clear() {
+    resize(count());
+}
+
+void Parameters::set(int n, const QVariant& v) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    if (i >= values_.size()) return;
+    formats_[i] = 0;
+    types_[i] = 0; // the server infers the type from where the parameter stands
+    if (!v.isValid() || v.isNull()) {
+        values_[i].clear();
+        isNull_[i] = 1;
+        pointers_[i] = nullptr;
+        lengths_[i] = 0;
+        return;
+    }
+    QByteArray b;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        b = v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        b = QByteArray::number(v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest spelling that reads back as the same double.
+        b = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::QByteArray:
+        b = v.toByteArray();
+        formats_[i] = 1;
+        types_[i] = kBytea;
+        break;
+    case QMetaType::QDate:
+        b = v.toDate().toString(Qt::ISODate).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        break;
+    default:
+        b = v.toString().toUtf8();
+    }
+    values_[i] = std::move(b);
+    isNull_[i] = 0;
+    pointers_[i] = values_[i].constData();
+    lengths_[i] = static_cast<int>(values_[i].size());
+}
+
+// ---------------------------------------------------------------------------------------------
+Connection::Connection(const QString& conninfo) : conninfo_(conninfo) {
+    const QByteArray ci = conninfo.toUtf8();
+    conn_ = PQconnectdb(ci.constData());
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString();
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+        // The connection string may hold a password; name only the parts that locate the server.
+        QString where;
+        PQconninfoOption* opts = PQconninfoParse(ci.constData(), nullptr);
+        for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+            if (o->val && *o->val && std::strcmp(o->keyword, "password") != 0)
+                where +=
+                    QStringLiteral("%1=%2 ").arg(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+        PQconninfoFree(opts);
+        throw databaseError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(where.trimmed(), msg));
+    }
+    PQsetClientEncoding(conn_, "UTF8");
+    // Notices (such as "table does not exist, skipping") are not the user's business.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+}
+
+Connection::~Connection() {
+    if (conn_) PQfinish(conn_);
+}
+
+QString Connection::describe() const {
+    const QString host = QString::fromUtf8(PQhost(conn_));
+    const QString port = QString::fromUtf8(PQport(conn_));
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+        .arg(host, port, QString::fromUtf8(PQdb(conn_)), QString::fromUtf8(PQuser(conn_)));
+}
+
+void Connection::check(pg_result* r, const QString& what) const {
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE || st == PGRES_COPY_IN ||
+        st == PGRES_COPY_OUT || st == PGRES_EMPTY_QUERY)
+        return;
+    const QString msg = resultMessage(r, conn_);
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray sqlState = state ? QByteArray(state) : QByteArray();
+    if (r) PQclear(r);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw databaseError(QStringLiteral("与数据库服务器的连接已断开：%1").arg(msg));
+    const QString full = what.isEmpty() ? msg : msg + QStringLiteral("\n") + what;
+    if (isRetryable(sqlState)) throw RetryableError(full, sqlState);
+    throw databaseError(full);
+}
+
+const Connection::Prepared& Connection::prepare(const QString& sql) {
+    const std::string key = sql.toStdString();
+    auto it = prepared_.find(key);
+    if (it != prepared_.end()) return *it->second;
+    TranslatedSql t = translateParameters(sql);
+    auto p = std::make_unique<Prepared>();
+    p->name = "gz" + QByteArray::number(++counter_);
+    p->params = t.names;
+    p->sql = sql;
+    PGresult* r =
+        PQprepare(conn_, p->name.constData(), t.sql.constData(), static_cast<int>(t.names.size()), nullptr);
+    check(r, QStringLiteral("SQL: %1").arg(sql));
+    PQclear(r);
+    return *prepared_.emplace(key, std::move(p)).first->second;
+}
+
+Result Connection::run(const Prepared& st, const Parameters& params) {
+    PGresult* r = PQexecPrepared(conn_, st.name.constData(), params.count(), params.values(),
+                                 params.lengths(), params.formats(), 0);
+    check(r, QStringLiteral("SQL: %1").arg(st.sql));
+    return Result(r);
+}
+
+Result Connection::exec(const QString& sql, const std::vector<QVariant>& values) {
+    const Prepared& st = prepare(sql);
+    Parameters p;
+    p.resize(static_cast<int>(st.params.size()));
+    for (int n = 1; n <= p.count(); ++n) {
+        // :pN takes the N-th value; other names are bound by the caller through Parameters.
+        const QString& name = st.params[n - 1];
+        bool ok = false;
+        const int k = name.startsWith(u'p') ? name.mid(1).toInt(&ok) : 0;
+        if (ok && k >= 1 && static_cast<std::size_t>(k) <= values.size()) p.set(n, values[k - 1]);
+    }
+    return run(st, p);
+}
+
+Result Connection::script(const QString& sql) {
+    const QByteArray s = sql.toUtf8();
+    PGresult* r = PQexec(conn_, s.constData());
+    check(r, sql.size() < 400 ? QStringLiteral("SQL: %1").arg(sql) : QString());
+    return Result(r);
+}
+
+bool Connection::compiles(const QString& sql, QString* error) {
+    const bool inTx = inTransaction();
+    if (inTx) script(QStringLiteral("SAVEPOINT gz_compiles"));
+    TranslatedSql t = translateParameters(sql);
+    PGresult* r = PQprepare(conn_, "", t.sql.constData(), static_cast<int>(t.names.size()), nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok && error) *error = resultMessage(r, conn_);
+    PQclear(r);
+    if (inTx) script(QStringLiteral("ROLLBACK TO SAVEPOINT gz_compiles; RELEASE SAVEPOINT gz_compiles"));
+    return ok;
+}
+
+bool Connection::inTransaction() const {
+    const PGTransactionStatusType st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Connection::forgetStatements() {
+    if (conn_ && !prepared_.empty() && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        PGresult* r = PQexec(conn_, "DEALLOCATE ALL");
+        PQclear(r);
+    }
+    prepared_.clear();
+}
+
+} // namespace gz::pg
