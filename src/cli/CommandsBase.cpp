@@ -28,8 +28,10 @@ int cmdInit(Context& ctx) {
 int cmdInfo(Context& ctx) {
     Database& db = ctx.db();
     ctx.printCsvRow({QStringLiteral("item"), QStringLiteral("name"), QStringLiteral("value")});
-    ctx.printCsvRow(
-        {QStringLiteral("file"), QStringLiteral("shdb.mdb"), QDir::toNativeSeparators(db.path())});
+    if (!db.isServer())
+        ctx.printCsvRow(
+            {QStringLiteral("file"), QStringLiteral("shdb.mdb"), QDir::toNativeSeparators(db.path())});
+    ctx.printCsvRow({QStringLiteral("engine"), db.engineName(), db.location()});
     const SchemaReport rep = checkSchema(db);
     ctx.printCsvRow({QStringLiteral("schema"), rep.ok() ? QStringLiteral("ok") : QStringLiteral("missing"),
                      (rep.missingTables + rep.missingColumns).join(u' ')});
@@ -129,9 +131,10 @@ const bool registered = [] {
     registerCommand({QStringLiteral("init"), QStringLiteral("init"),
                      QStringLiteral("create the program folder and a fresh data file if none exists"),
                      cmdInit});
-    registerCommand({QStringLiteral("info"), QStringLiteral("info"),
-                     QStringLiteral("open the data file: path, schema check, rows per table, counters"),
-                     cmdInfo});
+    registerCommand(
+        {QStringLiteral("info"), QStringLiteral("info"),
+         QStringLiteral("open the data file: path, engine, schema check, rows per table, counters"),
+         cmdInfo});
     registerCommand({QStringLiteral("sql"), QStringLiteral("sql STATEMENT [--param NAME=VALUE ...]"),
                      QStringLiteral("run one statement (administrator)"), cmdSql});
     registerCommand({QStringLiteral("number"),

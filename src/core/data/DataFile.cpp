@@ -32,7 +32,82 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QDate& today
     return Database::open(path);
 }
 
+QString databaseIniFile(const ProgramFolder& folder) {
+    return folder.path(QStringLiteral("works/database.ini"));
+}
+
+EngineChoice engineChoice(const ProgramFolder& folder) {
+    EngineChoice c;
+    const QString path = databaseIniFile(folder);
+    QFile f(path);
+    if (!f.exists()) return c;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw fileError(
+            QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    // A small ini reader of our own: the connection string holds '=', ',' and quotes, which a
+    // general ini reader would take apart.
+    QString section, engine;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const int eq = line.indexOf(u'=');
+        if (section != QLatin1String("database") || eq <= 0) continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("engine"))
+            engine = value.toLower();
+        else if (key == QLatin1String("conninfo"))
+            c.conninfo = value;
+    }
+    const QString native = QDir::toNativeSeparators(path);
+    if (engine.isEmpty() || engine == QLatin1String("sqlcipher") || engine == QLatin1String("embedded"))
+        return c;
+    if (engine != QLatin1String("postgresql"))
+        throw fileError(QStringLiteral("%1 中的 engine=%2 无法识别(可用 postgresql)").arg(native, engine));
+    if (c.conninfo.isEmpty()) throw fileError(QStringLiteral("%1 中没有 conninfo").arg(native));
+    c.server = true;
+    return c;
+}
+
+namespace {
+
+OpenResult openServer(const ProgramFolder& folder, const EngineChoice& choice, const QDate& today) {
+    OpenResult r;
+    r.db = Database::connectServer(choice.conninfo);
+    Database& db = *r.db;
+    const QStringList tables = db.tableNames();
+    if (tables.isEmpty()) {
+        folder.ensureLayout();
+        createSchema(db, true);
+        insertInitialRows(db, today);
+        r.created = true;
+        return r;
+    }
+    bool ours = false;
+    for (const QString& t : tables)
+        if (findTable(t)) ours = true;
+    if (!ours)
+        throw databaseError(
+            QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
+    ensureIndexes(db);
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<Database> openExisting(const ProgramFolder& folder) {
+    const EngineChoice choice = engineChoice(folder);
+    return choice.server ? Database::connectServer(choice.conninfo) : Database::open(folder.dataFile());
+}
+
 OpenResult openDataFile(const ProgramFolder& folder, const QDate& today) {
+    const EngineChoice choice = engineChoice(folder);
+    if (choice.server) return openServer(folder, choice, today);
     OpenResult r;
     const QString path = folder.dataFile();
     if (!QFileInfo::exists(path)) {

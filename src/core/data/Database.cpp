@@ -1,6 +1,8 @@
 #include "core/data/Database.h"
 
 #include "core/data/Errors.h"
+#include "core/data/PgConnection.h"
+#include "core/data/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -166,8 +168,37 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
+namespace detail {
+bool isRetryable(const std::exception& e) {
+    return dynamic_cast<const pg::RetryableError*>(&e) != nullptr;
+}
+void reportRetriesExhausted(const std::exception& e, int attempts) {
+    throw pg::retriesExhausted(static_cast<const Error&>(e).message(), attempts);
+}
+} // namespace detail
+
 // ---------------------------------------------------------------------------------------------
+namespace pg {
+struct Cursor {
+    const Prepared* st = nullptr;
+    Parameters params;
+    Result result;
+    int row = -1;
+    bool ran = false;
+};
+} // namespace pg
+
+int Query::pgColumn(int col) const {
+    return pg_->st->visible[static_cast<std::size_t>(col)];
+}
+
 Query::Query(Database& db, const QString& sql) : db_(&db) {
+    if (db.server_) {
+        pg_ = std::make_unique<pg::Cursor>();
+        pg_->st = &db.server_->prepare(sql);
+        pg_->params.resize(static_cast<int>(pg_->st->params.size()));
+        return;
+    }
     std::shared_ptr<Statement> st = db.statement(sql);
     if (!st->busy()) {
         cached_ = std::move(st);
@@ -186,12 +217,14 @@ Query::Query(Database& db, const QString& sql, const Params& params) : Query(db,
 }
 
 Query::Query(Query&& other) noexcept
-    : db_(other.db_), cached_(std::move(other.cached_)), own_(other.own_), stmt_(other.stmt_) {
+    : db_(other.db_), pg_(std::move(other.pg_)), cached_(std::move(other.cached_)), own_(other.own_),
+      stmt_(other.stmt_) {
     other.own_ = nullptr;
     other.stmt_ = nullptr;
 }
 
 Query::~Query() {
+    if (pg_) return;
     if (cached_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -206,6 +239,11 @@ Query& Query::bind(int n, const QVariant& value) {
 }
 
 Query& Query::bind(const char* name, const QVariant& v) {
+    if (pg_) {
+        const int idx = pg_->st->params.indexOf(QString::fromUtf8(name[0] == ':' ? name + 1 : name));
+        if (idx >= 0) pg_->params.set(idx + 1, v);
+        return *this;
+    }
     int idx = sqlite3_bind_parameter_index(stmt_, name);
     if (idx == 0) return *this;
     int rc = SQLITE_OK;
@@ -262,6 +300,18 @@ Query& Query::bindAll(const Params& params) {
 }
 
 bool Query::next() {
+    if (pg_) {
+        if (!pg_->ran) {
+            pg_->result = db_->server_->run(*pg_->st, pg_->params);
+            pg_->ran = true;
+            pg_->row = -1;
+        }
+        if (++pg_->row < pg_->result.rows()) return true;
+        // Ready to be run again, as on the embedded engine.
+        pg_->ran = false;
+        pg_->result = pg::Result();
+        return false;
+    }
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) {
@@ -275,21 +325,87 @@ bool Query::next() {
 }
 
 int Query::exec() {
+    if (pg_) {
+        pg_->result = db_->server_->run(*pg_->st, pg_->params);
+        const int n = pg_->result.affected();
+        pg_->result = pg::Result();
+        pg_->ran = false;
+        return n;
+    }
     while (next()) {
     }
     return sqlite3_changes(sqlite3_db_handle(stmt_));
 }
 
 int Query::columnCount() const {
+    if (pg_) return static_cast<int>(pg_->st->visible.size());
     return sqlite3_column_count(stmt_);
 }
 QString Query::columnName(int col) const {
+    if (pg_) {
+        describe();
+        return pg_->st->names.value(col);
+    }
     return QString::fromUtf8(sqlite3_column_name(stmt_, col));
 }
+namespace {
+
+QString declaredTypeOf(ColType type) {
+    switch (type) {
+    case ColType::Text:
+        return QStringLiteral("varchar");
+    case ColType::Double:
+        return QStringLiteral("double");
+    case ColType::Bool:
+        return QStringLiteral("boolean");
+    case ColType::DateTime:
+        return QStringLiteral("datetime");
+    case ColType::Memo:
+        return QStringLiteral("text");
+    case ColType::Binary:
+        return QStringLiteral("blob");
+    case ColType::AutoNumber:
+    case ColType::Integer:
+        return QStringLiteral("integer");
+    }
+    return QString();
+}
+
+} // namespace
+
+void Query::describe() const {
+    // A plain column of one of our tables is named and declared as our schema does it, so that
+    // results and datasets look the same on both engines; expressions have no declared type.
+    const pg::Prepared& st = *pg_->st;
+    if (st.described) return;
+    const pg::Result& d = st.description;
+    for (int c : st.visible) {
+        QString name = d.columnName(c);
+        QString declared;
+        const unsigned oid = d.table(c);
+        if (oid != 0) {
+            const TableDef* t = findTable(db_->server_->tableName(oid));
+            const ColumnDef* def = t ? t->column(db_->server_->columnName(oid, d.tableColumn(c))) : nullptr;
+            if (def) {
+                declared = declaredTypeOf(def->type);
+                if (def->name.toLower() == name) name = def->name;
+            }
+        }
+        st.names << name;
+        st.declared << declared;
+    }
+    st.described = true;
+}
+
 QString Query::declaredType(int col) const {
+    if (pg_) {
+        describe();
+        return pg_->st->declared.value(col);
+    }
     const char* t = sqlite3_column_decltype(stmt_, col);
     return t ? QString::fromUtf8(t) : QString();
 }
+
 int Query::columnIndex(const QString& name) const {
     const int n = columnCount();
     for (int i = 0; i < n; ++i)
@@ -297,6 +413,7 @@ int Query::columnIndex(const QString& name) const {
     return -1;
 }
 bool Query::isNull(int col) const {
+    if (pg_) return pg_->result.isNull(pg_->row, pgColumn(col));
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }
 
@@ -305,10 +422,33 @@ static_assert(int(ValueType::Integer) == SQLITE_INTEGER && int(ValueType::Real) 
               int(ValueType::Null) == SQLITE_NULL);
 
 ValueType Query::valueType(int col) const {
+    if (pg_) {
+        const int c = pgColumn(col);
+        if (pg_->result.isNull(pg_->row, c)) return ValueType::Null;
+        switch (pg_->result.type(c)) {
+        case pg::kBool:
+        case pg::kInt2:
+        case pg::kInt4:
+        case pg::kInt8:
+        case pg::kOid:
+            return ValueType::Integer;
+        case pg::kFloat4:
+        case pg::kFloat8:
+            return ValueType::Real;
+        case pg::kNumeric:
+            return pg_->result.value(pg_->row, c).typeId() == QMetaType::LongLong ? ValueType::Integer
+                                                                                  : ValueType::Real;
+        case pg::kBytea:
+            return ValueType::Blob;
+        default:
+            return ValueType::Text;
+        }
+    }
     return static_cast<ValueType>(sqlite3_column_type(stmt_, col));
 }
 
 QVariant Query::value(int col) const {
+    if (pg_) return pg_->result.value(pg_->row, pgColumn(col));
     switch (sqlite3_column_type(stmt_, col)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, col)));
@@ -324,22 +464,54 @@ QVariant Query::value(int col) const {
 }
 
 QString Query::text(int col) const {
+    if (pg_) {
+        const int c = pgColumn(col);
+        // Numbers read as text the way the embedded engine spells them.
+        const unsigned t = pg_->result.type(c);
+        if ((t == pg::kFloat8 || t == pg::kFloat4 || t == pg::kNumeric) && !pg_->result.isNull(pg_->row, c)) {
+            const QVariant v = pg_->result.value(pg_->row, c);
+            if (v.typeId() == QMetaType::LongLong) return QString::number(v.toLongLong());
+            const double d = v.toDouble();
+            double ip;
+            return std::modf(d, &ip) == 0.0 && std::fabs(d) < 1e15 ? QString::number(d, 'f', 1)
+                                                                   : QString::number(d, 'g', 15);
+        }
+        return pg_->result.text(pg_->row, c);
+    }
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return QString();
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col));
 }
 double Query::real(int col) const {
+    if (pg_) {
+        const int c = pgColumn(col);
+        const unsigned t = pg_->result.type(c);
+        if (t == pg::kText || t == pg::kVarchar) return pg_->result.text(pg_->row, c).trimmed().toDouble();
+        return pg_->result.real(pg_->row, c);
+    }
     return sqlite3_column_double(stmt_, col);
 }
 qint64 Query::integer(int col) const {
+    if (pg_) {
+        const int c = pgColumn(col);
+        const unsigned t = pg_->result.type(c);
+        if (t == pg::kText || t == pg::kVarchar) return pg_->result.text(pg_->row, c).trimmed().toLongLong();
+        return pg_->result.integer(pg_->row, c);
+    }
     return sqlite3_column_int64(stmt_, col);
 }
 QByteArray Query::blob(int col) const {
+    if (pg_) return pg_->result.blob(pg_->row, pgColumn(col));
     const void* p = sqlite3_column_blob(stmt_, col);
     if (!p) return QByteArray();
     return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, col));
 }
 QByteArrayView Query::utf8(int col) const {
+    if (pg_) {
+        const int c = pgColumn(col);
+        if (pg_->result.isNull(pg_->row, c)) return QByteArrayView();
+        return QByteArrayView(pg_->result.raw(pg_->row, c), pg_->result.length(pg_->row, c));
+    }
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return QByteArrayView();
     return QByteArrayView(p, sqlite3_column_bytes(stmt_, col));
@@ -362,6 +534,66 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     std::unique_ptr<Database> db(new Database(path));
     db->connect(false);
     return db;
+}
+
+std::unique_ptr<Database> Database::connectServer(const QString& conninfo) {
+    std::unique_ptr<Database> db(new Database(conninfo));
+    db->server_ = std::make_unique<pg::Connection>(conninfo);
+    return db;
+}
+
+QString Database::engineName() const {
+    return server_ ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLCipher");
+}
+
+QString Database::location() const {
+    if (server_) return server_->describe();
+    return QDir::toNativeSeparators(path_);
+}
+
+QStringList Database::tableNames() {
+    QStringList out;
+    Query q(*this, server_
+                       ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                        "table_schema = current_schema() AND table_type = 'BASE TABLE'")
+                       : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                        "LIKE 'sqlite%'"));
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+QStringList Database::columnNames(const QString& table) {
+    QStringList out;
+    if (server_) {
+        Query q(*this,
+                QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                               "current_schema() AND table_name = :p1 AND column_name <> 'rowid' "
+                               "ORDER BY ordinal_position"),
+                {table.toLower()});
+        // The server folds names to lower case; ours keep the schema's spelling.
+        const TableDef* def = findTable(table);
+        while (q.next()) {
+            const ColumnDef* c = def ? def->column(q.text(0)) : nullptr;
+            out << (c ? c->name : q.text(0));
+        }
+        return out;
+    }
+    // PRAGMA table_info takes no parameters; callers pass names from our own table list.
+    Query q(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        out << q.text(1);
+    return out;
+}
+
+QStringList Database::indexNames() {
+    QStringList out;
+    Query q(*this, server_ ? QStringLiteral("SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = "
+                                            "current_schema()")
+                           : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (q.next())
+        out << q.text(0);
+    return out;
 }
 
 std::unique_ptr<Database> Database::create(const QString& path) {
@@ -428,6 +660,7 @@ void Database::clearCache() {
 
 void Database::close() {
     clearCache();
+    server_.reset();
     if (db_) {
         // close_v2 waits for statements that a live Query still holds.
         sqlite3_close_v2(db_);
@@ -437,15 +670,22 @@ void Database::close() {
 }
 
 void Database::reopen() {
+    if (server_) {
+        close();
+        server_ = std::make_unique<pg::Connection>(path_);
+        return;
+    }
     close();
     connect(false);
 }
 
 void Database::fail(const QString& what) const {
+    if (server_) throw databaseError(what);
     throw databaseError(lastError(db_) + QStringLiteral("\n") + what);
 }
 
 std::shared_ptr<Statement> Database::statement(const QString& sql) {
+    if (server_) throw databaseError(QStringLiteral("statement(): embedded engine only"));
     if (!db_) throw databaseError(QStringLiteral("数据库连接已关闭"));
     std::string key = sql.toStdString();
     auto it = cache_.find(key);
@@ -464,6 +704,10 @@ int Database::exec(const QString& sql, const Params& params) {
 }
 
 void Database::execScript(const QString& sql) {
+    if (server_) {
+        server_->script(sql);
+        return;
+    }
     if (!db_) throw databaseError(QStringLiteral("数据库连接已关闭"));
     char* err = nullptr;
     QByteArray s = sql.toUtf8();
@@ -481,11 +725,13 @@ QVariant Database::scalar(const QString& sql, const Params& params) {
 }
 
 qint64 Database::insert(const QString& sql, const Params& params) {
+    if (server_) return scalar(sql + QStringLiteral(" RETURNING rowid AS gz_key"), params).toLongLong();
     exec(sql, params);
     return sqlite3_last_insert_rowid(db_);
 }
 
 QString Database::manyRowsWhere(const QString& table, const QString& condition, qint64 bytes) {
+    if (server_) return condition; // the server's planner chooses how to read
     const qint64 size = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 cache =
         size < 0 ? -size * 1024 : size * scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
@@ -493,18 +739,22 @@ QString Database::manyRowsWhere(const QString& table, const QString& condition, 
 }
 
 QString Database::rowsInStorageOrder(const QString& table, const QString& condition) {
+    if (server_) return condition;
     return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(table, condition);
 }
 
 const Dialect& Database::dialect() const {
+    if (server_) return postgresDialect();
     return sqliteDialect();
 }
 
 bool Database::inTransaction() const {
+    if (server_) return server_->inTransaction();
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
 bool Database::compiles(const QString& sql, QString* error) {
+    if (server_) return server_->compiles(sql, error);
     sqlite3_stmt* st = nullptr;
     QByteArray s = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db_, s.constData(), s.size(), &st, nullptr);
@@ -516,7 +766,8 @@ bool Database::compiles(const QString& sql, QString* error) {
 // ---------------------------------------------------------------------------------------------
 Transaction::Transaction(Database& db) : db_(db), depth_(db.savepointDepth_) {
     if (depth_ == 0)
-        db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        // The embedded engine takes the write lock at once; the server locks row by row.
+        db_.execScript(db_.server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         db_.execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     ++db_.savepointDepth_;
@@ -525,13 +776,18 @@ Transaction::Transaction(Database& db) : db_(db), depth_(db.savepointDepth_) {
 Transaction::~Transaction() {
     if (done_) return;
     --db_.savepointDepth_;
-    if (!db_.handle()) return;
-    if (depth_ == 0) {
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    } else {
-        QByteArray s = QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1;").arg(depth_).toUtf8();
-        sqlite3_exec(db_.handle(), s.constData(), nullptr, nullptr, nullptr);
+    const QByteArray s = depth_ == 0 ? QByteArray("ROLLBACK")
+                                     : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1;").arg(depth_).toUtf8();
+    if (db_.server_) {
+        try {
+            db_.server_->script(QString::fromUtf8(s));
+        } catch (const Error&) {
+            // A lost connection has rolled back already.
+        }
+        return;
     }
+    if (!db_.handle()) return;
+    sqlite3_exec(db_.handle(), s.constData(), nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {

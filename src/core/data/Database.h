@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <unordered_map>
@@ -17,6 +18,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace gz {
+
+namespace pg {
+class Connection;
+struct Cursor;
+} // namespace pg
 
 // Values bound in order to :p1, :p2, … of a statement.
 using Params = std::vector<QVariant>;
@@ -86,6 +92,10 @@ public:
 
 private:
     Database* db_;
+    // On the server engine: the prepared statement, its bound values and its fetched rows.
+    std::unique_ptr<pg::Cursor> pg_;
+    int pgColumn(int col) const;
+    void describe() const;
     // From the cache, reset on destruction; shared so that closing the connection while a Query is
     // alive never leaves it with a dangling statement.
     std::shared_ptr<Statement> cached_;
@@ -100,12 +110,27 @@ public:
     static std::unique_ptr<Database> open(const QString& path);
     // Creates a new, empty encrypted file (the file must not exist).
     static std::unique_ptr<Database> create(const QString& path);
+    // Connects to a PostgreSQL database (a libpq connection string); throws the database error
+    // naming the server when it cannot.
+    static std::unique_ptr<Database> connectServer(const QString& conninfo);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The data file's path; on the server engine the connection string it was opened with.
     const QString& path() const { return path_; }
     const Dialect& dialect() const;
+    // Which engine holds the data and where, for the status bar and gzgl info:
+    // "SQLCipher" and the file, or "PostgreSQL" and "host=… port=… dbname=… user=…".
+    bool isServer() const { return server_ != nullptr; }
+    QString engineName() const;
+    QString location() const;
+    QString describe() const { return engineName() + QStringLiteral(" ") + location(); }
+
+    // What the database holds (our tables, their columns, our indexes), from the engine's catalog.
+    QStringList tableNames();
+    QStringList columnNames(const QString& table);
+    QStringList indexNames();
 
     // Runs one statement with parameters; returns rows changed.
     int exec(const QString& sql, const Params& params = {});
@@ -133,7 +158,9 @@ public:
     // Closes the connection and opens it again (what the program does around file copies).
     void close();
     void reopen();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || server_ != nullptr; }
+    // The server connection, for the data layer's own copy commands; nullptr on the embedded engine.
+    pg::Connection* server() const { return server_.get(); }
 
     // Raises the typed database error for the connection's last failure.
     [[noreturn]] void fail(const QString& what) const;
@@ -150,6 +177,7 @@ private:
 
     QString path_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<pg::Connection> server_;
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
     friend class Transaction;
     int savepointDepth_ = 0;
@@ -169,6 +197,28 @@ private:
     int depth_;
     bool done_ = false;
 };
+
+namespace detail {
+bool isRetryable(const std::exception& e);
+[[noreturn]] void reportRetriesExhausted(const std::exception& e, int attempts);
+} // namespace detail
+
+// Runs `work` (one whole transaction, started and committed by it) and, on the server engine, runs
+// it again when the server took it back because another program's transaction got in its way (a
+// deadlock or a serialization failure), a bounded number of times; then reports that clearly.
+// Inside an outer transaction the work runs once and the outer one decides.
+template <class F> auto retryingTransaction(Database& db, F&& work) {
+    constexpr int kAttempts = 5;
+    if (!db.isServer() || db.inTransaction()) return work();
+    for (int i = 1;; ++i) {
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            if (!detail::isRetryable(e)) throw;
+            if (i >= kAttempts) detail::reportRetriesExhausted(e, kAttempts);
+        }
+    }
+}
 
 // The numeric value of text the way the numbering statements read it: blanks are skipped, an
 // optional sign, digits, an optional fraction and exponent; reading stops at the first other

@@ -30,6 +30,15 @@ public:
     // a matches the pattern b ('%' any text, '_' one character), letter case ignored.
     virtual QString like(const QString& a, const QString& b) const = 0;
 
+    // Goes at the end of a SELECT that reads rows the same transaction will change, so that a
+    // second program waits for them instead of reading them stale. Empty where the transaction
+    // holds the write lock from its start.
+    virtual QString lockRows() const = 0;
+    // Goes at the end of an INSERT into a table with a unique index on `columns`: a row that
+    // another program added first is left as it is and the INSERT changes no row, so the caller
+    // updates that row instead. Empty where no other program can add one meanwhile.
+    virtual QString unlessPresent(const QString& columns) const = 0;
+
     // For the data layer itself: the hidden integer key by which an editable Dataset finds its
     // rows again. Callers identify rows by their own keys (intno, the document number, gh with
     // nf and yf), never by this one.
@@ -38,5 +47,7 @@ public:
 
 // The embedded encrypted data file's engine (SQLCipher).
 const Dialect& sqliteDialect();
+// The server engine (PostgreSQL).
+const Dialect& postgresDialect();
 
 } // namespace gz

@@ -13,6 +13,8 @@ void requireHeaderTable(const QString& t) {
     if (!isHeaderTable(t)) throw databaseError(QStringLiteral("没有单据表 %1 的编号计数器").arg(t));
 }
 
+QString drawOnce(Database& db, const QString& t);
+
 } // namespace
 
 QString padNumber(qint64 n, int width) {
@@ -31,10 +33,16 @@ qint64 readInteger(const QString& text) {
 
 QString drawDocumentNumber(Database& db, const QString& t) {
     requireHeaderTable(t);
-    // Read and advance in one transaction, so that two programs on one file never draw the same
-    // number (the write lock is taken at the start).
+    return retryingTransaction(db, [&] { return drawOnce(db, t); });
+}
+
+namespace {
+QString drawOnce(Database& db, const QString& t) {
+    // Read and advance in one transaction, so that two programs never draw the same number: the
+    // embedded engine takes the file's write lock at the start, the server locks the counter row.
     Transaction tx(db);
-    QVariant stored = db.scalar(QStringLiteral("SELECT intno FROM nextno WHERE tablename = :p1"), {t});
+    QVariant stored = db.scalar(
+        QStringLiteral("SELECT intno FROM nextno WHERE tablename = :p1%1").arg(db.dialect().lockRows()), {t});
     if (!stored.isValid()) throw databaseError(QStringLiteral("nextno 中没有 %1 的计数器").arg(t));
     qint64 n = readInteger(stored.toString());
     // A counter given back or reset into numbers already in use must never hand one out again: a
@@ -48,6 +56,7 @@ QString drawDocumentNumber(Database& db, const QString& t) {
     tx.commit();
     return padNumber(n, 10);
 }
+} // namespace
 
 void giveBackDocumentNumber(Database& db, const QString& t) {
     requireHeaderTable(t);

@@ -78,6 +78,12 @@ TranslatedSql translateParameters(const QString& sql) {
     return out;
 }
 
+Error retriesExhausted(const QString& message, int attempts) {
+    return databaseError(QStringLiteral("其他用户正在修改同样的数据，已重试 %1 次仍未成功，请稍后再试。\n%2")
+                             .arg(attempts)
+                             .arg(message));
+}
+
 bool isRetryable(const QByteArray& sqlState) {
     return sqlState == "40001" || sqlState == "40P01";
 }
@@ -303,7 +309,7 @@ void Connection::check(pg_result* r, const QString& what) const {
     throw databaseError(full);
 }
 
-const Connection::Prepared& Connection::prepare(const QString& sql) {
+const Prepared& Connection::prepare(const QString& sql) {
     const std::string key = sql.toStdString();
     auto it = prepared_.find(key);
     if (it != prepared_.end()) return *it->second;
@@ -316,6 +322,11 @@ const Connection::Prepared& Connection::prepare(const QString& sql) {
         PQprepare(conn_, p->name.constData(), t.sql.constData(), static_cast<int>(t.names.size()), nullptr);
     check(r, QStringLiteral("SQL: %1").arg(sql));
     PQclear(r);
+    r = PQdescribePrepared(conn_, p->name.constData());
+    check(r, QStringLiteral("SQL: %1").arg(sql));
+    p->description = Result(r);
+    for (int c = 0; c < p->description.columns(); ++c)
+        if (c == 0 || std::strcmp(PQfname(r, c), "rowid") != 0) p->visible.push_back(c);
     return *prepared_.emplace(key, std::move(p)).first->second;
 }
 
@@ -359,6 +370,33 @@ bool Connection::compiles(const QString& sql, QString* error) {
     return ok;
 }
 
+const Connection::TableInfo& Connection::tableInfo(unsigned oid) {
+    auto it = tables_.find(oid);
+    if (it != tables_.end()) return it->second;
+    TableInfo info;
+    const Result r = exec(QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_catalog.pg_class c "
+                                         "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                                         "WHERE c.oid = CAST(:p1 AS oid) AND a.attnum > 0"),
+                          {QVariant(qint64(oid))});
+    for (int i = 0; i < r.rows(); ++i) {
+        info.name = r.text(i, 0);
+        const auto n = static_cast<std::size_t>(r.integer(i, 1));
+        if (info.columns.size() <= n) info.columns.resize(n + 1);
+        info.columns[n] = r.text(i, 2);
+    }
+    return tables_.emplace(oid, std::move(info)).first->second;
+}
+
+QString Connection::tableName(unsigned oid) {
+    return oid == 0 ? QString() : tableInfo(oid).name;
+}
+
+QString Connection::columnName(unsigned oid, int attnum) {
+    if (oid == 0 || attnum <= 0) return QString();
+    const TableInfo& t = tableInfo(oid);
+    return static_cast<std::size_t>(attnum) < t.columns.size() ? t.columns[attnum] : QString();
+}
+
 bool Connection::inTransaction() const {
     const PGTransactionStatusType st = PQtransactionStatus(conn_);
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
@@ -370,6 +408,7 @@ void Connection::forgetStatements() {
         PQclear(r);
     }
     prepared_.clear();
+    tables_.clear();
 }
 
 } // namespace gz::pg

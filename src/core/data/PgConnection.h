@@ -110,6 +110,23 @@ private:
     std::vector<unsigned> types_;
 };
 
+// A statement prepared on a connection, with what its result will look like. Result columns named
+// "rowid" (the hidden entry-order key every table carries last on this engine) are left out of
+// what callers see unless one stands first, as in "SELECT rowid, * …", so that "SELECT *" gives
+// the same columns on both engines.
+struct Prepared {
+    QByteArray name;
+    QStringList params;
+    QString sql;
+    Result description;
+    std::vector<int> visible; // result column of each column callers see
+    // Filled by the data layer on first use: each visible column's name as our schema spells it
+    // (the server folds names to lower case) and its declared type.
+    mutable bool described = false;
+    mutable QStringList names;
+    mutable QStringList declared;
+};
+
 class Connection {
 public:
     // Connects with a libpq connection string; throws a database error naming the server when the
@@ -126,11 +143,6 @@ public:
     pg_conn* handle() const { return conn_; }
 
     // A statement prepared once on this connection; the same text gives the same statement.
-    struct Prepared {
-        QByteArray name;
-        QStringList params;
-        QString sql;
-    };
     const Prepared& prepare(const QString& sql);
     Result run(const Prepared& st, const Parameters& params);
     // One statement with parameters, prepared and kept.
@@ -141,6 +153,9 @@ public:
     bool compiles(const QString& sql, QString* error = nullptr);
 
     bool inTransaction() const;
+    // The table and column a result column comes from (by the server's ids); empty when unknown.
+    QString tableName(unsigned oid);
+    QString columnName(unsigned oid, int attnum);
     // Forgets the prepared statements (after the server lost them, or before closing).
     void forgetStatements();
 
@@ -152,11 +167,20 @@ private:
     QString conninfo_;
     pg_conn* conn_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
+    struct TableInfo {
+        QString name;
+        std::vector<QString> columns; // by attribute number
+    };
+    const TableInfo& tableInfo(unsigned oid);
+    std::unordered_map<unsigned, TableInfo> tables_;
     int counter_ = 0;
 };
 
 // Whether the server's SQLSTATE asks for the transaction to be run again.
 bool isRetryable(const QByteArray& sqlState);
+
+// The error reported when the server kept taking a transaction back.
+Error retriesExhausted(const QString& message, int attempts);
 
 // Runs work (a whole transaction) again when the server reports a serialization failure or a
 // deadlock, up to `attempts` times, then reports it as a database error that says so.
@@ -165,11 +189,7 @@ template <class F> auto retrying(F&& work, int attempts = 5) {
         try {
             return work();
         } catch (const RetryableError& e) {
-            if (i >= attempts)
-                throw databaseError(
-                    QStringLiteral("其他用户正在修改同样的数据，已重试 %1 次仍未成功，请稍后再试。\n%2")
-                        .arg(attempts)
-                        .arg(e.message()));
+            if (i >= attempts) throw retriesExhausted(e.message(), attempts);
         }
     }
 }

@@ -53,6 +53,11 @@ int internalNumberWidth(const QString& table); // 0 when the table draws no inte
 // Creates every table and index in an empty database. Without the upgrade columns it makes a
 // file as older versions of the program left it (used to prove the start-up upgrade).
 void createSchema(Database& db, bool withUpgradeColumns = true);
+// The tables (and the server's functions) without the indexes, for a copy that fills them first.
+void createTables(Database& db, bool withUpgradeColumns = true);
+// The functions str() and val() on the server engine (the embedded engine registers its own at
+// every open); does nothing on the embedded engine.
+void createServerFunctions(Database& db);
 // Builds the indexes the searches need where a file lacks them (files of older versions) and
 // drops our own that are no longer wanted; returns how many it changed.
 int ensureIndexes(Database& db);

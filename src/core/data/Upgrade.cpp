@@ -33,7 +33,12 @@ bool run(Database& db, const char* guardTable, std::initializer_list<Addition> a
     Transaction tx(db);
     for (const Addition& a : additions) {
         if (hasColumn(db, QString::fromLatin1(a.table), QString::fromLatin1(a.column))) continue;
-        db.execScript(QString::fromLatin1(a.alter));
+        QString alter = QString::fromLatin1(a.alter);
+        // The server spells the same column types its own way (see the schema).
+        if (db.isServer())
+            alter.replace(QLatin1String(" boolean "), QLatin1String(" smallint "))
+                .replace(QLatin1String(" double "), QLatin1String(" double precision "));
+        db.execScript(alter);
         db.exec(QString::fromLatin1(a.fill));
     }
     tx.commit();

@@ -1,7 +1,9 @@
 #include "core/maintenance/Backup.h"
 
+#include "core/data/DataFile.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
+#include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/Compact.h"
 #include "core/maintenance/SafeFile.h"
@@ -80,11 +82,48 @@ void writeVerifiedBackup(const QString& dataFile, const QString& target, const P
 
 QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder, const Progress& progress) {
     const QString target = QDir(targetFolder).absoluteFilePath(QStringLiteral("shdb.mdb"));
+    if (engineChoice(folder).server) {
+        // The server's data as a data file, checked against the server's counts and sums.
+        auto db = openExisting(folder);
+        QDir().mkpath(targetFolder);
+        writeDataFileCopy(*db, target);
+        return target;
+    }
     writeVerifiedBackup(folder.dataFile(), target, progress);
     return target;
 }
 
+namespace {
+
+// The server engine's close-time backup: the server's own maintenance in place of the file
+// compaction, and a checked copy as a data file in the weekday folder (restorable on either
+// engine).
+CloseBackupResult closeTimeServerBackup(const ProgramFolder& folder, const QDate& today) {
+    CloseBackupResult r;
+    r.target = folder.weekdayBackupDir(weekdayDigit(today)) + QStringLiteral("/shdb.mdb");
+    std::unique_ptr<Database> db;
+    try {
+        db = openExisting(folder);
+        maintainServer(*db);
+        r.compacted = true;
+    } catch (const Error& e) {
+        r.compactError = e.message();
+    }
+    try {
+        if (!db) db = openExisting(folder);
+        QDir().mkpath(QFileInfo(r.target).absolutePath());
+        writeDataFileCopy(*db, r.target);
+        r.copied = true;
+    } catch (const Error& e) {
+        r.copyError = e.message();
+    }
+    return r;
+}
+
+} // namespace
+
 CloseBackupResult closeTimeBackup(const ProgramFolder& folder, const QDate& today, const Progress& progress) {
+    if (engineChoice(folder).server) return closeTimeServerBackup(folder, today);
     CloseBackupResult r;
     // A compaction that fails leaves the file as it was; the backup goes on all the same.
     try {

@@ -1,6 +1,7 @@
 #include "core/maintenance/YearEnd.h"
 
 #include "core/data/Database.h"
+#include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/data/Numbering.h"
@@ -63,14 +64,24 @@ Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate&
     // posted by another program in between would be neither in the copy nor in the new year.
     // Nothing is written before the copy, so the file on disk is whole while it is copied.
     Transaction tx(db);
+    QStringList wageTables;
+    for (const char* t : kYearEndOrder)
+        wageTables << QLatin1String(t);
+    holdAgainstWriters(db, wageTables);
     // A second run on an emptied year would replace the closed year's only copy with empty data.
     if (wageDataEmpty(db)) return refuse(nothingToClose());
     const QString name = QFileInfo(folder.dataFile()).fileName();
     copyFolderTreeOrThrow(folder.worksDir(), folder.lastYearDir(), {name, name + QStringLiteral("-journal")});
-    if (!data.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("无法打开 %1: %2")
-                            .arg(QDir::toNativeSeparators(data.fileName()), data.errorString()));
-    {
+    if (db.isServer()) {
+        // On the server the data is not in works/: the closed year is kept as a data file of its
+        // own, which either engine can open, and the connection file stays behind (the closed
+        // year is that file, not the live server).
+        writeDataFileCopy(db, folder.lastYearDir() + u'/' + name);
+        QFile::remove(folder.lastYearDir() + QStringLiteral("/database.ini"));
+    } else {
+        if (!data.open(QIODevice::ReadOnly))
+            throw fileError(QStringLiteral("无法打开 %1: %2")
+                                .arg(QDir::toNativeSeparators(data.fileName()), data.errorString()));
         PendingFile copy(folder.lastYearDir() + u'/' + name);
         copyBytes(data, copy.file());
         copy.commit();

@@ -504,7 +504,7 @@ struct PayrollStatements {
 // The statements that carry a document's lines into the payroll rows, built once per kind from
 // its table of effects. A reversal touches the added fields only. A payroll row is the one of
 // its employee number, year and month.
-PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
+PayrollStatements payrollStatements(const Dialect& dialect, const DocumentKind& kind, bool reversal) {
     PayrollStatements s;
     s.effects = reversal ? kind.addedFields() : kind.payroll;
     QStringList lineCols{QStringLiteral("coalesce(gh, '')"), QStringLiteral("xm"), QStringLiteral("billdate"),
@@ -524,8 +524,10 @@ PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
         insertCols << e.payrollField;
         s.magnitudes.push_back(payrollFieldMagnitude(e.payrollField));
     }
-    s.select =
-        QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3").arg(current.join(u','));
+    // The row is locked until the posting commits, so that two programs posting for one employee
+    // add to each other's figures instead of overwriting them.
+    s.select = QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
+                   .arg(current.join(u','), dialect.lockRows());
     s.update = QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p%2 AND nf = :p%3 AND yf = :p%4")
                    .arg(sets.join(QStringLiteral(", ")))
                    .arg(n + 1)
@@ -534,21 +536,31 @@ PayrollStatements payrollStatements(const DocumentKind& kind, bool reversal) {
     QStringList marks;
     for (int i = 0; i < insertCols.size(); ++i)
         marks << QStringLiteral(":p%1").arg(i + 1);
-    s.insert =
-        QStringLiteral("INSERT INTO gzb (%1) VALUES (%2)").arg(insertCols.join(u','), marks.join(u','));
+    // A row another program created meanwhile is left alone (no row inserted), and updated instead.
+    s.insert = QStringLiteral("INSERT INTO gzb (%1) VALUES (%2)%3")
+                   .arg(insertCols.join(u','), marks.join(u','),
+                        dialect.unlessPresent(QStringLiteral("gh, nf, yf")));
     s.lineSelect = QStringLiteral("SELECT %1 FROM %2 WHERE mainintno = :p1 ORDER BY intno")
                        .arg(lineCols.join(u','), kind.lineTable);
     return s;
 }
 
-const PayrollStatements& statementsFor(const DocumentKind& kind, bool reversal) {
-    static const PayrollStatements all[3][2] = {{payrollStatements(documentKind(KindId::Piece), false),
-                                                 payrollStatements(documentKind(KindId::Piece), true)},
-                                                {payrollStatements(documentKind(KindId::Points), false),
-                                                 payrollStatements(documentKind(KindId::Points), true)},
-                                                {payrollStatements(documentKind(KindId::Time), false),
-                                                 payrollStatements(documentKind(KindId::Time), true)}};
-    return all[static_cast<int>(kind.id)][reversal ? 1 : 0];
+const PayrollStatements& statementsFor(const Dialect& dialect, const DocumentKind& kind, bool reversal) {
+    struct All {
+        const Dialect* dialect;
+        PayrollStatements s[3][2];
+    };
+    auto build = [](const Dialect& d) {
+        All a{&d, {}};
+        for (KindId k : {KindId::Piece, KindId::Points, KindId::Time})
+            for (bool r : {false, true})
+                a.s[static_cast<int>(k)][r ? 1 : 0] = payrollStatements(d, documentKind(k), r);
+        return a;
+    };
+    static const All embedded = build(sqliteDialect());
+    static const All server = build(postgresDialect());
+    const All& all = &dialect == embedded.dialect ? embedded : server;
+    return all.s[static_cast<int>(kind.id)][reversal ? 1 : 0];
 }
 
 // Carries every line of a document into the payroll rows (posting) or takes it back (reversal).
@@ -557,7 +569,7 @@ const PayrollStatements& statementsFor(const DocumentKind& kind, bool reversal) 
 // would go beyond the formats refuses the whole command. Runs inside the caller's transaction,
 // which holds the write lock, so the rows read here are the rows written.
 Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
-    const PayrollStatements& s = statementsFor(kind, reversal);
+    const PayrollStatements& s = statementsFor(db.dialect(), kind, reversal);
     const std::size_t count = s.effects.size();
     struct Line {
         QString gh, xm, billdate, etdate, nf, yf;
@@ -584,51 +596,66 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
             QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label),
             s.magnitudes[c]));
     };
+    // Payroll rows are locked in one order (employee, year, month) where the engine locks rows,
+    // so that two postings of the same employees never wait for each other in a circle.
+    if (!db.dialect().lockRows().isEmpty())
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            return std::tie(a.gh, a.nf, a.yf) < std::tie(b.gh, b.nf, b.yf);
+        });
     QHash<QString, QString> departments;
     Params p;
     p.reserve(count + 7);
-    for (const Line& l : lines) {
-        if (l.gh.trimmed().isEmpty()) continue;
-        bool found = false;
+    // Adds a line's figures to its payroll row; false when there is no row yet.
+    auto updateRow = [&](const Line& l, Outcome<>* refusal) {
         p.clear();
         {
             Query row(db, s.select, {l.gh, l.nf, l.yf});
-            if (row.next()) {
-                found = true;
-                for (std::size_t c = 0; c < count; ++c) {
-                    double v = l.figures[c];
-                    if (s.effects[c].mode == PayrollEffect::Add) {
-                        const double now = row.real(int(c));
-                        v = roundDecimals(reversal ? now - v : now + v, keptDecimals(s.magnitudes[c]));
-                    }
-                    if (!withinLimit(v, s.magnitudes[c])) return beyond(l, c);
-                    p.push_back(v);
+            if (!row.next()) return false;
+            for (std::size_t c = 0; c < count; ++c) {
+                double v = l.figures[c];
+                if (s.effects[c].mode == PayrollEffect::Add) {
+                    const double now = row.real(int(c));
+                    v = roundDecimals(reversal ? now - v : now + v, keptDecimals(s.magnitudes[c]));
                 }
+                if (!withinLimit(v, s.magnitudes[c])) {
+                    *refusal = beyond(l, c);
+                    return true;
+                }
+                p.push_back(v);
             }
         }
-        if (found) {
-            p.insert(p.end(), {l.gh, l.nf, l.yf});
-            db.exec(s.update, p);
-            continue;
+        p.insert(p.end(), {l.gh, l.nf, l.yf});
+        db.exec(s.update, p);
+        return true;
+    };
+    for (const Line& l : lines) {
+        if (l.gh.trimmed().isEmpty()) continue;
+        for (;;) {
+            Outcome<> refusal = done();
+            if (updateRow(l, &refusal)) {
+                if (!refusal) return refusal;
+                break;
+            }
+            if (reversal) break; // a reversal never creates a payroll row
+            auto dep = departments.find(l.gh);
+            if (dep == departments.end()) {
+                auto e = findEmployee(db, l.gh);
+                dep = departments.insert(l.gh, e ? e->department : QString());
+            }
+            p = {l.gh,
+                 l.xm,
+                 *dep,
+                 l.billdate.isEmpty() ? QVariant() : QVariant(l.billdate),
+                 l.etdate.isEmpty() ? QVariant() : QVariant(l.etdate),
+                 l.nf,
+                 l.yf};
+            for (std::size_t c = 0; c < count; ++c) {
+                if (!withinLimit(l.figures[c], s.magnitudes[c])) return beyond(l, c);
+                p.push_back(l.figures[c]);
+            }
+            if (db.exec(s.insert, p) > 0) break;
+            // Another program created the row after our look: add to that one instead.
         }
-        if (reversal) continue; // a reversal never creates a payroll row
-        auto dep = departments.find(l.gh);
-        if (dep == departments.end()) {
-            auto e = findEmployee(db, l.gh);
-            dep = departments.insert(l.gh, e ? e->department : QString());
-        }
-        p = {l.gh,
-             l.xm,
-             *dep,
-             l.billdate.isEmpty() ? QVariant() : QVariant(l.billdate),
-             l.etdate.isEmpty() ? QVariant() : QVariant(l.etdate),
-             l.nf,
-             l.yf};
-        for (std::size_t c = 0; c < count; ++c) {
-            if (!withinLimit(l.figures[c], s.magnitudes[c])) return beyond(l, c);
-            p.push_back(l.figures[c]);
-        }
-        db.exec(s.insert, p);
     }
     return done();
 }
@@ -643,6 +670,10 @@ Outcome<> DocumentSession::stillEditable() {
 }
 
 Outcome<> DocumentSession::post() {
+    return retryingTransaction(*db_, [this] { return postOnce(); });
+}
+
+Outcome<> DocumentSession::postOnce() {
     // Every check that guards the posting is made under the write lock, inside the transaction
     // that posts: two programs posting one document at once must not both pass them.
     Transaction tx(*db_);
@@ -696,6 +727,10 @@ Outcome<> DocumentSession::post() {
 }
 
 Outcome<> DocumentSession::reverse(Database& db, const DocumentKind& kind, const QString& docNo) {
+    return retryingTransaction(db, [&] { return reverseOnce(db, kind, docNo); });
+}
+
+Outcome<> DocumentSession::reverseOnce(Database& db, const DocumentKind& kind, const QString& docNo) {
     Transaction tx(db);
     auto h = readHeader(db, kind, docNo);
     if (!h) return refuse(notFoundMessage());
@@ -748,6 +783,10 @@ Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& k
 }
 
 Outcome<> DocumentSession::discard() {
+    return retryingTransaction(*db_, [this] { return discardOnce(); });
+}
+
+Outcome<> DocumentSession::discardOnce() {
     Transaction tx(*db_);
     const auto h = readHeader(*db_, *kind_, boxes_.docNo);
     if (!h) return refuse(notFoundMessage());

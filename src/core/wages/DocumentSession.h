@@ -137,6 +137,10 @@ public:
     static QString notPostedMessage();
 
 private:
+    // One attempt each; the public commands run them again when the server engine asks.
+    Outcome<> postOnce();
+    Outcome<> discardOnce();
+    static Outcome<> reverseOnce(Database& db, const DocumentKind& kind, const QString& docNo);
     DocumentSession(Database& db, const DocumentKind& kind, const QDate& today);
     // editableChecked: the caller has read the header under its own transaction already.
     Outcome<> recalculate(bool reload, bool editableChecked);

@@ -270,6 +270,11 @@ void MainWindow::buildStatusBar() {
         status_[i]->setContentsMargins(6, 0, 6, 0);
         statusBar()->addWidget(status_[i], i == 1 ? 1 : 0);
     }
+    engineStatus_ = new QLabel(this);
+    engineStatus_->setObjectName(QStringLiteral("engineStatus"));
+    engineStatus_->setAccessibleName(QStringLiteral("数据库"));
+    engineStatus_->setContentsMargins(6, 0, 6, 0);
+    statusBar()->addPermanentWidget(engineStatus_);
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -481,6 +486,7 @@ void MainWindow::startUp() {
         return;
     }
     setErrorLogDatabase(db_.get());
+    if (engineStatus_) engineStatus_->setText(QStringLiteral("数据库: ") + db_->describe());
     try {
         // 3. upgrade 1
         upgradeConfig(*db_);

@@ -158,6 +158,7 @@ private:
     QString statusTexts_[3] = {QStringLiteral("欢迎使用朔禾工资管理系统"),
                                QStringLiteral("朔禾软件 — 计件、计分、计时工资管理"), QString()};
     QLabel* status_[3] = {};
+    QLabel* engineStatus_ = nullptr; // which engine holds the data, and where
 };
 
 } // namespace gz::ui

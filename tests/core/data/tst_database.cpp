@@ -35,6 +35,7 @@ class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
     void fileIsEncrypted() {
+        if (gz::test::onServer()) QSKIP("the encrypted data file is the embedded engine's");
         TempHome home;
         home.db().exec(QStringLiteral("UPDATE company SET name = :p1"),
                        {QStringLiteral("宏达玩具厂 plaintext-marker")});
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("not a database at all") << 2;
     }
     void foreignFilesRefusedUntouched() {
+        if (gz::test::onServer()) QSKIP("the encrypted data file is the embedded engine's");
         QFETCH(int, sort);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("shdb.mdb"));
@@ -80,12 +82,80 @@ private slots:
     }
 
     void missingFileNamed() {
+        if (gz::test::onServer()) QSKIP("the encrypted data file is the embedded engine's");
         try {
             Database::open(QStringLiteral("/nonexistent/works/shdb.mdb"));
             QFAIL("opened a missing file");
         } catch (const Error& e) {
             QCOMPARE(e.kind(), ErrorKind::Database);
             QVERIFY(e.message().contains(QStringLiteral("/nonexistent/works/shdb.mdb")));
+        }
+    }
+
+    void foreignServerDatabaseRefusedUntouched() {
+        if (!gz::test::onServer()) QSKIP("runs against a PostgreSQL server (the _pg run sets GZ_TEST_PG)");
+        gz::test::ServerSchema schema;
+        QTemporaryDir dir;
+        ProgramFolder folder(dir.path());
+        folder.ensureLayout();
+        schema.writeIni(folder);
+        {
+            auto other = Database::connectServer(schema.conninfo());
+            other->execScript(
+                QStringLiteral("CREATE TABLE invoices (n integer); INSERT INTO invoices VALUES (7)"));
+        }
+        try {
+            openDataFile(folder);
+            QFAIL("opened a database of something else");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::Database);
+            QVERIFY2(e.message().contains(QStringLiteral("其他的表")), qPrintable(e.message()));
+        }
+        auto check = Database::connectServer(schema.conninfo());
+        QCOMPARE(check->tableNames(), QStringList{QStringLiteral("invoices")});
+        QCOMPARE(check->scalar(QStringLiteral("SELECT n FROM invoices")).toInt(), 7);
+        QVERIFY(!QFile::exists(folder.dataFile()));
+    }
+
+    void engineChosenByIniFile_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no file") << QString() << false << QString() << false;
+        QTest::newRow("server with quotes and equals")
+            << "[database]\nengine=postgresql\nconninfo=host=/run/postgresql dbname=gongzi user=clerk "
+               "options='-c search_path=a,b'\n"
+            << true << "host=/run/postgresql dbname=gongzi user=clerk options='-c search_path=a,b'" << false;
+        QTest::newRow("comments and case") << "; ours\n[Database]\nEngine = PostgreSQL\nconninfo = dbname=x\n"
+                                           << true << "dbname=x" << false;
+        QTest::newRow("embedded named") << "[database]\nengine=sqlcipher\n" << false << QString() << false;
+        QTest::newRow("unknown engine") << "[database]\nengine=oracle\nconninfo=x\n"
+                                        << false << QString() << true;
+        QTest::newRow("server without conninfo") << "[database]\nengine=postgresql\n"
+                                                 << false << QString() << true;
+    }
+    void engineChosenByIniFile() {
+        QFETCH(QString, ini);
+        QFETCH(bool, server);
+        QFETCH(QString, conninfo);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        ProgramFolder folder(dir.path());
+        folder.ensureLayout();
+        if (!ini.isEmpty()) {
+            QFile f(databaseIniFile(folder));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini.toUtf8());
+        }
+        try {
+            const EngineChoice c = engineChoice(folder);
+            QVERIFY(!refused);
+            QCOMPARE(c.server, server);
+            QCOMPARE(c.conninfo, conninfo);
+        } catch (const Error& e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            QVERIFY(e.message().contains(QStringLiteral("database.ini")));
         }
     }
 
@@ -125,8 +195,8 @@ private slots:
             } // inner rolled back alone
             outer.commit();
         }
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name) FROM units")).toString(),
-                 QStringLiteral("a"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM units")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM units")).toString(), QStringLiteral("a"));
     }
 
     void parametersAreNeverSpliced() {

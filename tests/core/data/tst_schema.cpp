@@ -14,21 +14,31 @@ using gz::test::TempHome;
 namespace {
 
 QStringList columnsOf(Database& db, const QString& table) {
-    QStringList out;
-    Query q(db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (q.next())
-        out << q.text(1);
-    return out;
+    return db.columnNames(table);
 }
 
+struct Legacy {
+    std::unique_ptr<gz::test::ServerSchema> schema; // on the server engine
+    std::unique_ptr<Database> db;
+};
+
 // A data file as older versions left it: without the four columns the upgrade adds.
-std::unique_ptr<Database> legacyFile(const QString& path) {
-    auto db = createDataFile(path, QDate(2009, 3, 1), false);
+Legacy legacyFile(const QString& path) {
+    Legacy l;
+    if (gz::test::onServer()) {
+        l.schema = std::make_unique<gz::test::ServerSchema>();
+        l.db = Database::connectServer(l.schema->conninfo());
+        createSchema(*l.db, false);
+        insertInitialRows(*l.db, QDate(2009, 3, 1));
+    } else {
+        l.db = createDataFile(path, QDate(2009, 3, 1), false);
+    }
+    auto& db = l.db;
     db->exec(QStringLiteral("INSERT INTO employee (intno, id, name) VALUES ('000001', '0001', :p1)"),
              {QStringLiteral("李四")});
     db->exec(QStringLiteral("INSERT INTO gzb (nf, yf, gh, xm) VALUES ('2009', '3', '0001', :p1)"),
              {QStringLiteral("李四")});
-    return db;
+    return l;
 }
 
 } // namespace
@@ -99,6 +109,8 @@ private slots:
     }
 
     void freshFileThroughProgramFolder() {
+        if (gz::test::onServer())
+            QSKIP("the data file is the embedded engine's (the server's is made by TempHome)");
         QTemporaryDir dir;
         ProgramFolder folder(dir.path());
         auto r = openDataFile(folder);
@@ -114,7 +126,8 @@ private slots:
 
     void upgradeBringsOldFileUp() {
         QTemporaryDir dir;
-        auto db = legacyFile(dir.filePath(QStringLiteral("shdb.mdb")));
+        auto legacy = legacyFile(dir.filePath(QStringLiteral("shdb.mdb")));
+        auto& db = legacy.db;
         QVERIFY(!checkSchema(*db).ok());
         QCOMPARE(checkSchema(*db).missingColumns.size(), 4);
         QVERIFY(upgradeConfig(*db));
@@ -134,9 +147,13 @@ private slots:
     void halfUpgradedFileStillOpens() {
         // employee got szbj but not dj, gzb has payoff: the employee data set fails to open on dj.
         QTemporaryDir dir;
-        auto db = legacyFile(dir.filePath(QStringLiteral("shdb.mdb")));
-        db->execScript(QStringLiteral("ALTER TABLE employee ADD COLUMN szbj boolean NOT NULL DEFAULT 0;"
-                                      "ALTER TABLE gzb ADD COLUMN payoff boolean NOT NULL DEFAULT 0;"));
+        auto legacy = legacyFile(dir.filePath(QStringLiteral("shdb.mdb")));
+        auto& db = legacy.db;
+        // The yes/no type as each engine spells it (see the schema).
+        const QString yesNo = db->isServer() ? QStringLiteral("smallint") : QStringLiteral("boolean");
+        db->execScript(QStringLiteral("ALTER TABLE employee ADD COLUMN szbj %1 NOT NULL DEFAULT 0;"
+                                      "ALTER TABLE gzb ADD COLUMN payoff %1 NOT NULL DEFAULT 0;")
+                           .arg(yesNo));
         upgradeAll(*db);
         QVERIFY(checkSchema(*db).ok());
     }
@@ -157,16 +174,14 @@ private slots:
         QCOMPARE(ensureIndexes(db), 0); // a fresh file has them all
         auto indexes = [&] {
             QStringList out;
-            Query q(db,
-                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix%' "
-                                   "ORDER BY name"));
-            while (q.next())
-                out << q.text(0);
+            for (const QString& name : db.indexNames())
+                if (name.startsWith(QLatin1String("ix")) || name.startsWith(QLatin1String("ux"))) out << name;
+            out.sort();
             return out;
         };
         const QStringList fresh = indexes();
         QVERIFY(fresh.contains(QStringLiteral("ix_jjgzdetail_mainintno")));
-        QVERIFY(fresh.contains(QStringLiteral("ix_gzb_gh_nf_yf")));
+        QVERIFY(fresh.contains(QStringLiteral("ux_gzb_gh_nf_yf")));
         // A file of an older version: an index missing, one of ours no longer wanted, and one
         // that is not ours at all.
         db.execScript(QStringLiteral("DROP INDEX ix_jjgzdetail_mainintno;"
@@ -175,16 +190,15 @@ private slots:
         QCOMPARE(ensureIndexes(db), 2);
         QStringList after = indexes();
         QCOMPARE(after, fresh);
-        QCOMPARE(
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'users_own'")).toInt(),
-            1);
+        QVERIFY(db.indexNames().contains(QStringLiteral("users_own")));
+        if (db.isServer()) return; // the plan below is the embedded engine's own statement
         // The searches use them.
         Query plan(
             db,
             QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
             {QStringLiteral("0001"), QStringLiteral("2025"), QStringLiteral("3")});
         QVERIFY(plan.next());
-        QVERIFY2(plan.text(3).contains(QStringLiteral("ix_gzb_gh_nf_yf")), qPrintable(plan.text(3)));
+        QVERIFY2(plan.text(3).contains(QStringLiteral("ux_gzb_gh_nf_yf")), qPrintable(plan.text(3)));
     }
 
     void documentNumbersUnique() {
@@ -196,6 +210,17 @@ private slots:
             db.exec(insert);
             QVERIFY_THROWS_EXCEPTION(Error, db.exec(insert));
         }
+    }
+
+    void onePayrollRowPerEmployeeAndMonth() {
+        TempHome home;
+        Database& db = home.db();
+        const QString insert = QStringLiteral("INSERT INTO gzb (gh, nf, yf) VALUES (:p1, '2025', :p2)");
+        db.exec(insert, {QStringLiteral("0001"), QStringLiteral("3")});
+        db.exec(insert, {QStringLiteral("0001"), QStringLiteral("4")});
+        db.exec(insert, {QStringLiteral("0002"), QStringLiteral("3")});
+        QVERIFY_THROWS_EXCEPTION(Error, db.exec(insert, {QStringLiteral("0001"), QStringLiteral("3")}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzb")).toInt(), 3);
     }
 
     void fileWithSharedNumbersStillOpens() {
@@ -211,18 +236,12 @@ private slots:
         home.reopenDb();
         Database& db = home.db();
         QCOMPARE(ensureIndexes(db), 1); // a plain index in place of the unique one
-        QCOMPARE(
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ix_jfgzlist_intno'"))
-                .toInt(),
-            1);
+        QVERIFY(db.indexNames().contains(QStringLiteral("ix_jfgzlist_intno")));
         QCOMPARE(ensureIndexes(db), 0);
         // Once the documents are put right, the next open makes the number unique again.
         db.exec(QStringLiteral("DELETE FROM jfgzlist WHERE rowid = (SELECT max(rowid) FROM jfgzlist)"));
         QCOMPARE(ensureIndexes(db), 2);
-        QCOMPARE(
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ux_jfgzlist_intno'"))
-                .toInt(),
-            1);
+        QVERIFY(db.indexNames().contains(QStringLiteral("ux_jfgzlist_intno")));
     }
 
     void labels() {
