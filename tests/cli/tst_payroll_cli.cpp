@@ -131,11 +131,11 @@ void TestPayrollCli::markAndClear() {
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.trimmed(), QStringLiteral("3"));
     home.reopenDb();
-    QCOMPARE(home.db()
-                 .scalar(QStringLiteral(
-                     "SELECT group_concat(x) FROM (SELECT gh || '/' || yf AS x FROM gzb ORDER BY gh)"))
-                 .toString(),
-             QStringLiteral("0001/4,0004/3"));
+    QStringList left;
+    Query q(home.db(), QStringLiteral("SELECT gh || '/' || yf FROM gzb ORDER BY gh"));
+    while (q.next())
+        left << q.text(0);
+    QCOMPARE(left.join(u','), QStringLiteral("0001/4,0004/3"));
 }
 
 void TestPayrollCli::editSavesTheRow() {

@@ -44,6 +44,7 @@ private slots:
     }
 
     void compactedFileKeepsRowsAndKey() {
+        if (test::onServer()) QSKIP("compacts the encrypted data file, the embedded engine's");
         test::TempHome home;
         addLines(home.db(), 3000, QStringLiteral("L"));
         home.db().exec(QStringLiteral("DELETE FROM jjgzdetail WHERE rowid % 3 <> 0"));
@@ -69,6 +70,7 @@ private slots:
     }
 
     void foreignFileIsLeftAlone() {
+        if (test::onServer()) QSKIP("compacts the encrypted data file, the embedded engine's");
         test::TempHome home;
         home.closeDb();
         const QString file = home.folder().dataFile();
@@ -131,8 +133,10 @@ private slots:
         old.write("last week");
         old.close();
         QVERIFY(closeTimeBackup(home.folder(), QDate(2026, 12, 12)).copied);
-        QCOMPARE(QFileInfo(target).size(), QFileInfo(home.folder().dataFile()).size());
-        QVERIFY(Database::open(target) != nullptr);
+        // On the server engine the copy is a data file written from the server's data.
+        if (!test::onServer()) QCOMPARE(QFileInfo(target).size(), QFileInfo(home.folder().dataFile()).size());
+        auto copy = Database::open(target);
+        QCOMPARE(copy->scalar(QStringLiteral("SELECT bh FROM opcrl")).toString(), QStringLiteral("813"));
     }
 
     void closeBackupWithoutDataFileFails() {

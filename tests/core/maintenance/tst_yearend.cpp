@@ -201,8 +201,14 @@ void TestYearEnd::failedDeleteDeletesNothing() {
     fillYear(db);
     const QString before = counterText(db, QStringLiteral("jjgzlist"));
     // The last delete fails: the earlier ones must be undone and the counters kept.
-    db.exec(QStringLiteral(
-        "CREATE TRIGGER nodelete BEFORE DELETE ON gzb BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    if (db.isServer())
+        db.execScript(QStringLiteral(
+            "CREATE FUNCTION nodelete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+            "'locked'; "
+            "END $$; CREATE TRIGGER nodelete BEFORE DELETE ON gzb FOR EACH ROW EXECUTE FUNCTION nodelete()"));
+    else
+        db.exec(QStringLiteral(
+            "CREATE TRIGGER nodelete BEFORE DELETE ON gzb BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     QVERIFY_THROWS_EXCEPTION(Error, yearend::initialise(db, QDate(2009, 3, 15)));
     for (const QString& t : kWageTables)
         QCOMPARE(rows(db, t), 1);

@@ -465,7 +465,8 @@ private slots:
                 .value();
         db.exec(QStringLiteral("UPDATE employee SET lcbj = :p1, lcrq = :p2"),
                 {left, date.isEmpty() ? QVariant() : QVariant(date)});
-        // a marker value that neither rule writes
+        // a marker value that neither rule writes (the server's yes/no check would refuse it)
+        if (db.isServer()) db.execScript(QStringLiteral("ALTER TABLE gzb DROP CONSTRAINT gzb_lcbj_check"));
         db.exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, lcbj) VALUES ('0007', '2025', '3', 7)"));
         db.exec(QStringLiteral("INSERT INTO gzb (gh, nf, yf, lcbj) VALUES ('0008', '2025', '3', 7)"));
         QVERIFY(

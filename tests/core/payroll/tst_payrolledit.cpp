@@ -488,7 +488,7 @@ void TestPayrollEdit::saveRefusedWhenTheRowChangedMeanwhile() {
     f.load(db, id);
     QVERIFY(f.typeBox(QStringLiteral("water"), QStringLiteral("20")));
     {
-        auto other = Database::open(home.folder().dataFile());
+        auto other = home.openAnother();
         other->exec(meanwhile);
     }
     const Outcome<> saved = f.save(db);

@@ -15,6 +15,27 @@ using namespace gz::test;
 Q_DECLARE_METATYPE(const gz::DocumentKind*)
 
 namespace {
+
+// From the second write of the given kinds into `table` on, the write raises an error (a trigger,
+// spelled for the engine at hand); the writes are counted in the table "writes".
+void failSecondWrite(Database& db, const QString& table, const QStringList& events) {
+    db.execScript(QStringLiteral("CREATE TABLE writes (n integer); INSERT INTO writes VALUES (0);"));
+    if (db.isServer()) {
+        db.execScript(
+            QStringLiteral("CREATE FUNCTION fail_write() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "UPDATE writes SET n = n + 1; IF (SELECT n FROM writes) >= 2 THEN RAISE "
+                           "EXCEPTION 'injected'; END IF; RETURN NEW; END $$;"
+                           "CREATE TRIGGER fail_write BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                           "fail_write()")
+                .arg(events.join(QStringLiteral(" OR ")), table));
+        return;
+    }
+    for (const QString& e : events)
+        db.execScript(
+            QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %1 ON %2 BEGIN UPDATE writes SET n = n + 1;"
+                           " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;")
+                .arg(e, table));
+}
 const DocumentKind& piece() {
     return documentKind(KindId::Piece);
 }
@@ -353,12 +374,7 @@ private slots:
                                                {QStringLiteral("0007"), 1, 1}});
         if (reversal) QCOMPARE(said(DocumentSession::open(f.db(), *kind, doc, kToday).post()), kDone);
         // The second payroll write raises.
-        f.db().execScript(
-            QStringLiteral("CREATE TABLE writes (n integer); INSERT INTO writes VALUES (0);"
-                           "CREATE TRIGGER fail_ins BEFORE INSERT ON gzb BEGIN UPDATE writes SET n = n + 1;"
-                           " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;"
-                           "CREATE TRIGGER fail_upd BEFORE UPDATE ON gzb BEGIN UPDATE writes SET n = n + 1;"
-                           " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;"));
+        failSecondWrite(f.db(), QStringLiteral("gzb"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
         DocumentSession s = DocumentSession::open(f.db(), *kind, doc, kToday);
         if (!reversal) QVERIFY(s.recalculate()); // what posting does before its checks
         const QStringList before = f.snapshot();
@@ -617,10 +633,7 @@ private slots:
         const QString doc = f.document(
             piece(),
             {{QStringLiteral("0007"), 1, 1}, {QStringLiteral("0008"), 2, 2}, {QStringLiteral("0007"), 3, 3}});
-        f.db().execScript(QStringLiteral(
-            "CREATE TABLE writes (n integer); INSERT INTO writes VALUES (0);"
-            "CREATE TRIGGER fail_line BEFORE INSERT ON jjgzdetail BEGIN UPDATE writes SET n = n + 1;"
-            " SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM writes) >= 2; END;"));
+        failSecondWrite(f.db(), QStringLiteral("jjgzdetail"), {QStringLiteral("INSERT")});
         const QStringList before = f.snapshot();
         QVERIFY_THROWS_EXCEPTION(gz::Error, DocumentSession::copyPosted(f.db(), piece(), doc, kToday));
         QCOMPARE(f.snapshot(), before);
@@ -779,13 +792,14 @@ private slots:
         s.boxes().gh = QStringLiteral("0007");
         const QString no = s.addBlankLine();
         QCOMPARE(s.lines().current(), 1);
-        QCOMPARE(
-            f.db()
-                .scalar(QStringLiteral("SELECT coalesce(gh, '') || '/' || spelltime || '/' || etdate FROM "
-                                       "jsgzdetail WHERE intno = :p1"),
-                        {no})
-                .toString(),
-            QStringLiteral("/4.0/2025-02-13"));
+        Query q(
+            f.db(),
+            QStringLiteral("SELECT coalesce(gh, ''), spelltime, etdate FROM jsgzdetail WHERE intno = :p1"),
+            {no});
+        QVERIFY(q.next());
+        QCOMPARE(q.text(0), QString());
+        QCOMPARE(q.real(1), 4.0);
+        QCOMPARE(q.text(2), QStringLiteral("2025-02-13"));
     }
 
     void reversalRefusals() {

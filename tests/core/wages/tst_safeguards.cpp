@@ -50,7 +50,7 @@ private slots:
         const QString doc = f.document(piece(), {{QStringLiteral("0007"), 10, 2.5}});
         DocumentSession mine = DocumentSession::open(f.db(), piece(), doc, kToday);
         {
-            auto other = Database::open(f.home.folder().dataFile());
+            auto other = f.home.openAnother();
             DocumentSession theirs = DocumentSession::open(*other, piece(), doc, kToday);
             QCOMPARE(said(meanwhile == QLatin1String("post") ? theirs.post() : theirs.discard()), kDone);
         }
@@ -70,7 +70,7 @@ private slots:
         DocumentSession mine = DocumentSession::open(f.db(), piece(), doc, kToday);
         mine.boxes().remark = QStringLiteral("我的");
         {
-            auto other = Database::open(f.home.folder().dataFile());
+            auto other = f.home.openAnother();
             DocumentSession theirs = DocumentSession::open(*other, piece(), doc, kToday);
             theirs.boxes().remark = QStringLiteral("已过帐");
             QCOMPARE(said(theirs.post()), kDone);
