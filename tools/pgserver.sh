@@ -37,10 +37,13 @@ start)
   chown "$owner" "$dir" "$dir/sock"
   "${as[@]}" "$bindir/initdb" -D "$dir/data" -U gz -A trust -E UTF8 --locale=C --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  # A test server: nothing survives it, so durability is traded for speed.
-  opts="-c listen_addresses= -c unix_socket_directories=$dir/sock -p $port -c fsync=off"
-  opts+=" -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
-  opts+=" -c shared_buffers=128MB -c max_locks_per_transaction=256"
+  # A test server: nothing survives it, so durability is traded for speed (GZ_PG_DURABLE=1 keeps
+  # the server's own settings, as the benchmarks measure a real server).
+  opts="-c listen_addresses= -c unix_socket_directories=$dir/sock -p $port -c max_connections=200"
+  opts+=" -c shared_buffers=256MB -c max_locks_per_transaction=256"
+  if [ "${GZ_PG_DURABLE:-0}" != 1 ]; then
+    opts+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  fi
   if ! "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "$opts" -w -t 60 start >/dev/null; then
     cat "$dir/server.log" >&2
     exit 1
