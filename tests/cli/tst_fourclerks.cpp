@@ -17,8 +17,8 @@ using namespace gz::test;
 namespace {
 
 constexpr int kWorkers = 4;
-constexpr int kDocsPerWorker = 4;
-constexpr int kDraws = 5;
+constexpr int kDocsPerWorker = 6;
+constexpr int kDraws = 12;
 
 // One clerk's work, as a shell loop of gzgl commands: post its documents, reverse every second
 // one, and draw numbers between. Prints each number drawn on a line of its own.
