@@ -53,6 +53,18 @@ QStringList everything(Database& db) {
 class TestEngineCopy : public QObject {
     Q_OBJECT
 private slots:
+    void infoNamesTheEngine() {
+        TempHome home;
+        const CliResult r = runGzgl(home.path(), {QStringLiteral("info")});
+        QCOMPARE(r.code, 0);
+        const QString expected = onServer() ? QStringLiteral("engine,PostgreSQL,host=")
+                                            : QStringLiteral("engine,SQLCipher,") + home.folder().dataFile();
+        QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+        QCOMPARE(home.db().describe().startsWith(onServer() ? QStringLiteral("PostgreSQL host=")
+                                                            : QStringLiteral("SQLCipher /")),
+                 true);
+    }
+
     void toServerAndBackKeepsEverything() {
         NEED_SERVER();
         Factory f; // on the server
@@ -90,6 +102,26 @@ private slots:
                                   .arg(onSecond->dialect().entryOrder()))
                      .toString(),
                  QStringLiteral("x"));
+    }
+
+    void serverDataReplacedFromAFile() {
+        NEED_SERVER();
+        Factory f;
+        const QString doc = f.document(documentKind(KindId::Piece), {{QStringLiteral("0007"), 4, 2.5}});
+        const QString file = f.home.path() + QStringLiteral("/kept.mdb");
+        QCOMPARE(runAdmin(f.home.path(), {QStringLiteral("copy-to-file"), file}).code, 0);
+        const QStringList kept = everything(f.db());
+        // Work goes on after the copy: a posting, a new employee, a deleted unit.
+        QVERIFY(DocumentSession::open(f.db(), documentKind(KindId::Piece), doc, kToday).post());
+        f.addEmployee(QStringLiteral("0099"), QStringLiteral("新人"), QStringLiteral("一车间"), 0, 0);
+        QVERIFY(everything(f.db()) != kept);
+        auto source = Database::open(file);
+        replaceServerData(f.db(), *source);
+        QCOMPARE(everything(f.db()), kept);
+        QVERIFY(checkServerData(f.db()).isEmpty());
+        // Keys go on after the restored ones.
+        f.db().exec(QStringLiteral("INSERT INTO units (intno, name) VALUES ('0000000009', 'x')"));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM units")), 1);
     }
 
     void refusesToOverwrite() {

@@ -539,15 +539,17 @@ std::unique_ptr<Database> Database::open(const QString& path) {
 std::unique_ptr<Database> Database::connectServer(const QString& conninfo) {
     std::unique_ptr<Database> db(new Database(conninfo));
     db->server_ = std::make_unique<pg::Connection>(conninfo);
+    db->onServer_ = true;
     return db;
 }
 
 QString Database::engineName() const {
-    return server_ ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLCipher");
+    return onServer_ ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLCipher");
 }
 
 QString Database::location() const {
     if (server_) return server_->describe();
+    if (onServer_) return pg::describeConninfo(path_); // closed just now
     return QDir::toNativeSeparators(path_);
 }
 
@@ -670,7 +672,7 @@ void Database::close() {
 }
 
 void Database::reopen() {
-    if (server_) {
+    if (onServer_) {
         close();
         server_ = std::make_unique<pg::Connection>(path_);
         return;
@@ -744,7 +746,7 @@ QString Database::rowsInStorageOrder(const QString& table, const QString& condit
 }
 
 const Dialect& Database::dialect() const {
-    if (server_) return postgresDialect();
+    if (onServer_) return postgresDialect();
     return sqliteDialect();
 }
 

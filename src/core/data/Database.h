@@ -122,7 +122,7 @@ public:
     const Dialect& dialect() const;
     // Which engine holds the data and where, for the status bar and gzgl info:
     // "SQLCipher" and the file, or "PostgreSQL" and "host=… port=… dbname=… user=…".
-    bool isServer() const { return server_ != nullptr; }
+    bool isServer() const { return onServer_; }
     QString engineName() const;
     QString location() const;
     QString describe() const { return engineName() + QStringLiteral(" ") + location(); }
@@ -178,6 +178,7 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<pg::Connection> server_;
+    bool onServer_ = false; // stays true while the server connection is closed
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
     friend class Transaction;
     int savepointDepth_ = 0;

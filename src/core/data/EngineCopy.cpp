@@ -385,6 +385,46 @@ CopyReport copyToDataFile(Database& source, const QString& path, const CopyProgr
     return report;
 }
 
+CopyReport replaceServerData(Database& target, Database& source, const CopyProgress& progress) {
+    if (!target.isServer()) throw databaseError(QStringLiteral("replaceServerData: not a server database"));
+    CopyReport report;
+    auto readTx = beginRead(source);
+    Transaction tx(target);
+    QStringList ours;
+    const QStringList present = target.tableNames();
+    for (const TableDef& t : schemaTables())
+        if (present.contains(t.name, Qt::CaseInsensitive)) ours << t.name;
+    // TRUNCATE waits for every other program's transaction on these tables and holds them off
+    // until the commit; the keys start again with the copied ones.
+    target.execScript(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(ours.join(QStringLiteral(", "))));
+    for (const TableDef& t : schemaTables())
+        if (ours.contains(t.name)) copyTableToServer(source, *target.server(), t, report, progress);
+    const QStringList differences = compareData(source, target);
+    if (!differences.isEmpty())
+        throw databaseError(QStringLiteral("复制后的数据与原数据不符,未作任何改动:\n") +
+                            differences.join(u'\n'));
+    tx.commit();
+    return report;
+}
+
+QStringList checkServerData(Database& db) {
+    QStringList problems;
+    const SchemaReport rep = checkSchema(db);
+    for (const QString& t : rep.missingTables)
+        problems << QStringLiteral("缺少表 %1").arg(t);
+    for (const QString& c : rep.missingColumns)
+        problems << QStringLiteral("缺少字段 %1").arg(c);
+    for (const TableDef& t : schemaTables()) {
+        if (rep.missingTables.contains(t.name)) continue;
+        try {
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name));
+        } catch (const Error& e) {
+            problems << QStringLiteral("表 %1 无法读取: %2").arg(t.name, e.message());
+        }
+    }
+    return problems;
+}
+
 CopyReport writeDataFileCopy(Database& source, const QString& target) {
     const QFileInfo ti(target);
     const QString temp = ti.absolutePath() + QStringLiteral("/.copy-") + ti.fileName();

@@ -43,6 +43,15 @@ CopyReport copyToServer(Database& source, const QString& conninfo, const CopyPro
 // file. The source is read in one consistent snapshot.
 CopyReport copyToDataFile(Database& source, const QString& path, const CopyProgress& progress = {});
 
+// Replaces all data of the server database `target` by that of `source` (a data file, when a
+// backup is restored on the server engine), in one transaction that other programs wait for:
+// every table emptied and refilled, counts and sums checked, nothing changed when they differ.
+CopyReport replaceServerData(Database& target, Database& source, const CopyProgress& progress = {});
+
+// The server engine's check of its data: our tables and columns are there and every table reads.
+// Returns the problems found; empty when sound. (The server keeps its own files sound.)
+QStringList checkServerData(Database& db);
+
 // A copy of the database (either engine) as an encrypted data file at `target`, replacing what is
 // there only once the copy is whole and checked: the server engine's backups and year copies.
 CopyReport writeDataFileCopy(Database& source, const QString& target);

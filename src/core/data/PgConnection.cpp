@@ -84,6 +84,16 @@ Error retriesExhausted(const QString& message, int attempts) {
                              .arg(message));
 }
 
+QString describeConninfo(const QString& conninfo) {
+    QStringList parts;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (o->val && *o->val && std::strcmp(o->keyword, "password") != 0)
+            parts << QStringLiteral("%1=%2").arg(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(opts);
+    return parts.join(u' ');
+}
+
 bool isRetryable(const QByteArray& sqlState) {
     return sqlState == "40001" || sqlState == "40P01";
 }
@@ -267,14 +277,8 @@ Connection::Connection(const QString& conninfo) : conninfo_(conninfo) {
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
         // The connection string may hold a password; name only the parts that locate the server.
-        QString where;
-        PQconninfoOption* opts = PQconninfoParse(ci.constData(), nullptr);
-        for (PQconninfoOption* o = opts; o && o->keyword; ++o)
-            if (o->val && *o->val && std::strcmp(o->keyword, "password") != 0)
-                where +=
-                    QStringLiteral("%1=%2 ").arg(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
-        PQconninfoFree(opts);
-        throw databaseError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(where.trimmed(), msg));
+        throw databaseError(
+            QStringLiteral("无法连接数据库服务器 %1：%2").arg(describeConninfo(conninfo), msg));
     }
     PQsetClientEncoding(conn_, "UTF8");
     // Notices (such as "table does not exist, skipping") are not the user's business.

@@ -176,6 +176,10 @@ private:
     int counter_ = 0;
 };
 
+// The parts of a connection string that locate the server ("host=… port=… dbname=… user=…"),
+// without any password.
+QString describeConninfo(const QString& conninfo);
+
 // Whether the server's SQLSTATE asks for the transaction to be run again.
 bool isRetryable(const QByteArray& sqlState);
 

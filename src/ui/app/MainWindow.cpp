@@ -275,6 +275,11 @@ void MainWindow::buildStatusBar() {
     engineStatus_->setAccessibleName(QStringLiteral("数据库"));
     engineStatus_->setContentsMargins(6, 0, 6, 0);
     statusBar()->addPermanentWidget(engineStatus_);
+    showEngine();
+}
+
+void MainWindow::showEngine() {
+    if (engineStatus_ && db_) engineStatus_->setText(QStringLiteral("数据库: ") + db_->describe());
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -486,7 +491,7 @@ void MainWindow::startUp() {
         return;
     }
     setErrorLogDatabase(db_.get());
-    if (engineStatus_) engineStatus_->setText(QStringLiteral("数据库: ") + db_->describe());
+    showEngine(); // the status bar may not be built yet; then it shows it when it is
     try {
         // 3. upgrade 1
         upgradeConfig(*db_);

@@ -116,6 +116,7 @@ private:
     void appearAfterStartUp();
     void buildCentralArea();
     void buildStatusBar();
+    void showEngine(); // which engine holds the data, in the status bar
     void setStatusText(int panel, const QString& text);
     void showBackgroundMenu(const QPoint& at);
     void ensureNavigation();

@@ -237,6 +237,20 @@ private slots:
         // Destroying q afterwards must not touch freed memory (checked under sanitizers/valgrind).
     }
 
+    void closedAndReopenedStaysOnItsEngine() {
+        TempHome home;
+        Database& db = home.db();
+        const QString engine = db.engineName();
+        QCOMPARE(engine, gz::test::onServer() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLCipher"));
+        db.close();
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.engineName(), engine);
+        QVERIFY(db.describe().startsWith(engine + u' '));
+        QVERIFY(!db.describe().contains(QStringLiteral("password")));
+        db.reopen();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT bh FROM opcrl")).toString(), QStringLiteral("813"));
+    }
+
     void reopen() {
         TempHome home;
         home.db().reopen();
