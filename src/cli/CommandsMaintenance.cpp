@@ -1,6 +1,7 @@
 // Backup, restore, compaction, the integrity check and the repair of the data file.
 
 #include "cli/Cli.h"
+#include "core/data/DataFile.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
@@ -76,20 +77,17 @@ int cmdRestore(Context& ctx) {
 
 int cmdCompact(Context& ctx) {
     removeRowsWithoutNumber(ctx.db());
-    const QString file = ctx.folder.dataFile();
     withDataFileClosed(ctx, [&] {
-        compactDataFile(file);
+        compactData(ctx.folder);
         return true;
     });
-    ctx.out << native(file) << "\n";
+    ctx.out << (ctx.db().isServer() ? ctx.db().describe() : native(ctx.folder.dataFile())) << "\n";
     return Done;
 }
 
 int cmdCheck(Context& ctx) {
     // The file is only read: no fresh file is made, no upgrade is run on a file that may be damaged.
-    const QString file = ctx.folder.dataFile();
-    const QStringList problems =
-        QFileInfo::exists(file) ? checkDataFile(file) : QStringList{missingDataFile(file)};
+    const QStringList problems = checkData(ctx.folder);
     if (problems.isEmpty()) {
         ctx.out << "ok\n";
         return Done;
@@ -100,6 +98,11 @@ int cmdCheck(Context& ctx) {
 }
 
 int cmdRepair(Context& ctx) {
+    // The server keeps its own files sound; its data has nothing to repair here.
+    if (engineChoice(ctx.folder).server && checkData(ctx.folder).isEmpty()) {
+        ctx.out << msg::checkSound() << "\n";
+        return Done;
+    }
     const QString file = ctx.folder.dataFile();
     if (!QFileInfo::exists(file)) throw Refusal(missingDataFile(file));
     requireAdministratorOn(ctx, file);

@@ -124,6 +124,39 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM units")), 1);
     }
 
+    void maintenanceCommandsOnServer() {
+        NEED_SERVER();
+        Factory f;
+        const QString doc = f.document(documentKind(KindId::Piece), {{QStringLiteral("0008"), 6, 1.5}});
+        const QStringList kept = everything(f.db());
+        // The backup is a data file of the server's data.
+        const QString dir = f.home.path() + QStringLiteral("/usb");
+        CliResult r = runAdmin(f.home.path(), {QStringLiteral("backup"), dir});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            auto copy = Database::open(dir + QStringLiteral("/shdb.mdb"));
+            QCOMPARE(everything(*copy), kept);
+        }
+        QVERIFY(DocumentSession::open(f.db(), documentKind(KindId::Piece), doc, kToday).post());
+        // Check and compaction are the server's own.
+        r = runGzgl(f.home.path(), {QStringLiteral("check")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("ok"));
+        r = runGzgl(f.home.path(), {QStringLiteral("compact")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.startsWith(QStringLiteral("PostgreSQL ")));
+        // The restore puts the backup's data back, keeping the data it replaces as a data file.
+        r = runAdmin(f.home.path(), {QStringLiteral("restore"), dir});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList printed = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(printed.size(), 2);
+        auto safety = Database::open(printed[1]);
+        QCOMPARE(safety->scalar(QStringLiteral("SELECT pass FROM jjgzlist WHERE intno = :p1"), {doc}).toInt(),
+                 1);
+        f.home.reopenDb();
+        QCOMPARE(f.count(QStringLiteral("SELECT pass FROM jjgzlist WHERE intno = :p1"), {doc}), 0);
+    }
+
     void refusesToOverwrite() {
         NEED_SERVER();
         Factory f;

@@ -36,6 +36,11 @@ struct Home {
 class TestMaintenanceCli : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // Bytes, journals, damage and file sizes are the encrypted data file's; the server engine's
+        // backup, restore, check and compaction are tested in cli_tst_enginecopy.
+        if (gz::test::onServer()) QSKIP("maintenance of the embedded engine's data file");
+    }
     void backupIsForTheAdministrator() {
         Home h;
         const CliResult anon = runGzgl(h.path(), {QStringLiteral("backup"), h.at(QStringLiteral("bak/x"))});

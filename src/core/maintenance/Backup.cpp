@@ -80,16 +80,19 @@ void writeVerifiedBackup(const QString& dataFile, const QString& target, const P
     out.commit();
 }
 
-QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder, const Progress& progress) {
-    const QString target = QDir(targetFolder).absoluteFilePath(QStringLiteral("shdb.mdb"));
+void backupDataTo(const ProgramFolder& folder, const QString& target, const Progress& progress) {
     if (engineChoice(folder).server) {
-        // The server's data as a data file, checked against the server's counts and sums.
         auto db = openExisting(folder);
-        QDir().mkpath(targetFolder);
+        QDir().mkpath(QFileInfo(target).absolutePath());
         writeDataFileCopy(*db, target);
-        return target;
+        return;
     }
     writeVerifiedBackup(folder.dataFile(), target, progress);
+}
+
+QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder, const Progress& progress) {
+    const QString target = QDir(targetFolder).absoluteFilePath(QStringLiteral("shdb.mdb"));
+    backupDataTo(folder, target, progress);
     return target;
 }
 

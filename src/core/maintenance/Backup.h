@@ -81,6 +81,10 @@ QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const P
 // part of the copy is left behind.
 void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress = {});
 
+// The folder's data as a verified data file at `target`: writeVerifiedBackup of the data file, or
+// on the server engine a copy of the server's data checked against its counts and sums.
+void backupDataTo(const ProgramFolder& folder, const QString& target, const Progress& progress = {});
+
 // As writeVerifiedBackup into `folder` + "/shdb.mdb"; returns that file's path.
 QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder,
                        const Progress& progress = {});

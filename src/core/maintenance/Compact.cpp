@@ -1,9 +1,12 @@
 #include "core/maintenance/Compact.h"
 
+#include "core/data/DataFile.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
+#include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/SafeFile.h"
+#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +49,14 @@ void compactDataFile(const QString& path, const Progress& progress) {
                 QStringLiteral("压缩后的数据文件检查未通过: %1").arg(problems.mid(0, 10).join(u'\n')));
     }
     out.commit();
+}
+
+void compactData(const ProgramFolder& folder, const Progress& progress) {
+    if (engineChoice(folder).server) {
+        maintainServer(*openExisting(folder));
+        return;
+    }
+    compactDataFile(folder.dataFile(), progress);
 }
 
 } // namespace gz

@@ -9,6 +9,7 @@
 namespace gz {
 
 class Database;
+class ProgramFolder;
 
 namespace msg {
 inline QString compactFailed() {
@@ -41,5 +42,9 @@ int removeRowsWithoutNumber(Database& db);
 // other connection of this program to the file must be closed first. Raises the file or database
 // error that stopped it.
 void compactDataFile(const QString& path, const Progress& progress = {});
+
+// The compaction of the folder's data on its engine: the data file as above, or on the server
+// engine the server's own VACUUM (ANALYZE) of our tables (the server reuses freed space by itself).
+void compactData(const ProgramFolder& folder, const Progress& progress = {});
 
 } // namespace gz

@@ -1,6 +1,8 @@
 #include "core/maintenance/Repair.h"
 
+#include "core/data/DataFile.h"
 #include "core/data/Database.h"
+#include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/SafeFile.h"
 #include "core/session/ProgramFolder.h"
@@ -18,6 +20,20 @@ QStringList checkDataFile(const QString& path) {
         return {e.message()};
     }
     return checkIntegrity(*db, CheckDepth::Full);
+}
+
+QStringList checkData(const ProgramFolder& folder) {
+    if (engineChoice(folder).server) {
+        try {
+            return checkServerData(*openExisting(folder));
+        } catch (const Error& e) {
+            return {e.message()};
+        }
+    }
+    const QString file = folder.dataFile();
+    if (!QFileInfo::exists(file))
+        return {QStringLiteral("数据文件 %1 不存在").arg(QDir::toNativeSeparators(file))};
+    return checkDataFile(file);
 }
 
 RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, const Progress& progress) {

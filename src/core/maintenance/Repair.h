@@ -29,6 +29,9 @@ inline QString askRepair(const QStringList& problems) {
 // Returns the problems found; empty when the file is sound. A file that does not open with our
 // key reports that as its problem.
 QStringList checkDataFile(const QString& path);
+// The check of the folder's data on its engine: the data file as above (a missing one is the
+// problem found), or on the server engine our tables and columns there and readable.
+QStringList checkData(const ProgramFolder& folder);
 
 struct RepairResult {
     QString damagedKept; // where the damaged file was kept

@@ -1,7 +1,9 @@
 #include "core/maintenance/Restore.h"
 
+#include "core/data/DataFile.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
+#include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/data/Schema.h"
 #include "core/data/Upgrade.h"
@@ -89,8 +91,30 @@ QString safetyCopyFolder(const ProgramFolder& folder, const QDateTime& now) {
            now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
+namespace {
+
+// On the server engine the data file's place is the server's data: the file is checked as for
+// the embedded engine, the server's data is first kept as a data file in the safety folder, then
+// replaced by the file's rows in one transaction (counts and sums checked).
+Outcome<Replacement> replaceServerData(const ProgramFolder& folder, const QString& source,
+                                       const QDateTime& now) {
+    if (Outcome<> ok = checkReplacement(source); !ok) return ok.refusal();
+    auto db = openExisting(folder);
+    Replacement result;
+    result.safetyCopy = safetyCopyFolder(folder, now) + QStringLiteral("/shdb.mdb");
+    QDir().mkpath(QFileInfo(result.safetyCopy).absolutePath());
+    writeDataFileCopy(*db, result.safetyCopy);
+    auto from = Database::open(source);
+    gz::replaceServerData(*db, *from);
+    result.dataFile = db->describe();
+    return result;
+}
+
+} // namespace
+
 Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString& source, const QDateTime& now,
                                      const Progress& progress) {
+    if (engineChoice(folder).server) return replaceServerData(folder, source, now);
     if (auto r = openable(source); !r) return r.refusal();
     Replacement result;
     result.dataFile = folder.dataFile();

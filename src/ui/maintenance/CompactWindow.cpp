@@ -70,10 +70,10 @@ void CompactWindow::compact() {
     setStatus(msg::compactRunning());
     // A failing delete stops here with the error dialog; the connection stays open.
     removeRowsWithoutNumber(ctx_.db);
-    const QString file = ctx_.folder.dataFile();
+    const ProgramFolder& folder = ctx_.folder;
     try {
-        withDataFileClosed<bool>(this, ctx_.db, msg::compactRunning(), [file](const Progress& p) {
-            compactDataFile(file, p);
+        withDataFileClosed<bool>(this, ctx_.db, msg::compactRunning(), [&folder](const Progress& p) {
+            compactData(folder, p);
             return true;
         });
     } catch (const Error&) {
@@ -83,10 +83,10 @@ void CompactWindow::compact() {
 }
 
 void CompactWindow::repair() {
-    const QString file = ctx_.folder.dataFile();
+    const ProgramFolder& folder = ctx_.folder;
     setStatus(QStringLiteral("正在检查数据..."));
     const QStringList problems = runWithProgress<QStringList>(
-        this, QStringLiteral("正在检查数据..."), [file](const Progress&) { return checkDataFile(file); });
+        this, QStringLiteral("正在检查数据..."), [&folder](const Progress&) { return checkData(folder); });
     if (problems.isEmpty()) {
         setStatus(msg::checkSound());
         prompter().message(this, msg::checkSound());

@@ -1,5 +1,6 @@
 #include "ui/maintenance/MaintenanceActions.h"
 
+#include "core/data/DataFile.h"
 #include "core/data/Errors.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
@@ -55,7 +56,7 @@ namespace {
 void runYearWork(QWidget* parent, const QString& text, const std::function<Outcome<QString>(Database&)>& work,
                  const QString& doneText, const ProgramFolder& folder) {
     const Outcome<QString> r = runWithProgress<Outcome<QString>>(parent, text, [&](const Progress&) {
-        auto db = Database::open(folder.dataFile());
+        auto db = openExisting(folder);
         return work(*db);
     });
     if (!r) {
@@ -105,7 +106,7 @@ void runAnnualBackup(QWidget* parent, const MaintenanceContext& ctx, const QStri
     const QString dataTarget = annualBackupDataFile(folder, ctx.today);
     try {
         runWithProgress(parent, QStringLiteral("正在备份数据..."),
-                        [&](const Progress& p) { writeVerifiedBackup(folder.dataFile(), dataTarget, p); });
+                        [&](const Progress& p) { backupDataTo(folder, dataTarget, p); });
         prompter().message(parent, msg::annualDataDone());
     } catch (const Error& e) {
         showFailure(parent, msg::annualDataFailed(), e.message());

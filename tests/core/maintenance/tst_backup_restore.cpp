@@ -54,6 +54,11 @@ Progress failAfter(qint64 after) {
 class TestBackupRestore : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // Bytes, journals, damage and file sizes are the encrypted data file's; the server engine's
+        // backup, restore, check and compaction are tested in cli_tst_enginecopy.
+        if (gz::test::onServer()) QSKIP("maintenance of the embedded engine's data file");
+    }
     void backupThenRestoreKeepsEveryRow() {
         WageHome h;
         const QStringList before = dumpFile(h.dataFile());

@@ -29,6 +29,11 @@ QStringList column(Database& db, const QString& sql) {
 class TestIntegrity : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // Bytes, journals, damage and file sizes are the encrypted data file's; the server engine's
+        // backup, restore, check and compaction are tested in cli_tst_enginecopy.
+        if (gz::test::onServer()) QSKIP("maintenance of the embedded engine's data file");
+    }
     void soundFileHasNoProblems() {
         WageHome h(2000);
         QCOMPARE(checkDataFile(h.dataFile()), QStringList());
