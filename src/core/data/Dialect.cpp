@@ -4,7 +4,9 @@ namespace gz {
 
 namespace {
 
-class SqliteDialect final : public Dialect {
+// Both engines keep entry order in an integer key named rowid (SQLite's own; on the server a
+// last identity column of every table, which the data layer hides from "SELECT *").
+class RowidDialect : public Dialect {
 public:
     using Dialect::firstRows;
     QString entryOrder() const override { return QStringLiteral("rowid"); }
@@ -13,6 +15,11 @@ public:
     QString firstAddedRow(const QString& table) const override {
         return QStringLiteral("(rowid = (SELECT min(rowid) FROM %1))").arg(table);
     }
+    QString rowKey() const override { return QStringLiteral("rowid"); }
+};
+
+class SqliteDialect final : public RowidDialect {
+public:
     QString same(const QString& a, const QString& b) const override {
         return QStringLiteral("(%1 IS %2)").arg(a, b);
     }
@@ -26,19 +33,10 @@ public:
     // BEGIN IMMEDIATE holds the file's write lock for the whole transaction.
     QString lockRows() const override { return QString(); }
     QString unlessPresent(const QString&) const override { return QString(); }
-    QString rowKey() const override { return QStringLiteral("rowid"); }
 };
 
-// Every table carries a "rowid" column of its own here (an identity, in entry order), which the
-// data layer hides from "SELECT *".
-class PostgresDialect final : public Dialect {
+class PostgresDialect final : public RowidDialect {
 public:
-    using Dialect::firstRows;
-    QString entryOrder() const override { return QStringLiteral("rowid"); }
-    QString firstRows(const QString& count) const override { return QStringLiteral(" LIMIT ") + count; }
-    QString firstAddedRow(const QString& table) const override {
-        return QStringLiteral("(rowid = (SELECT min(rowid) FROM %1))").arg(table);
-    }
     QString same(const QString& a, const QString& b) const override {
         return QStringLiteral("(%1 IS NOT DISTINCT FROM %2)").arg(a, b);
     }
@@ -52,7 +50,6 @@ public:
     QString unlessPresent(const QString& columns) const override {
         return QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(columns);
     }
-    QString rowKey() const override { return QStringLiteral("rowid"); }
 };
 
 } // namespace

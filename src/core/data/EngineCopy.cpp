@@ -317,6 +317,15 @@ QStringList compareData(Database& a, Database& b) {
     return out;
 }
 
+// Raises the database error naming the differences when the copy differs from its source (the
+// caller's transaction then takes the copy back).
+static void requireSameData(Database& source, Database& copy) {
+    const QStringList differences = compareData(source, copy);
+    if (!differences.isEmpty())
+        throw databaseError(QStringLiteral("复制后的数据与原数据不符,未保留复制:\n") +
+                            differences.join(u'\n'));
+}
+
 // Starts the source's read: on the server a snapshot shared by all tables (unless the caller's
 // transaction is already reading).
 static std::unique_ptr<Transaction> beginRead(Database& source) {
@@ -339,10 +348,7 @@ CopyReport copyToServer(Database& source, const QString& conninfo, const CopyPro
     for (const TableDef& t : schemaTables())
         copyTableToServer(source, *target->server(), t, report, progress);
     ensureIndexes(*target);
-    const QStringList differences = compareData(source, *target);
-    if (!differences.isEmpty())
-        throw databaseError(QStringLiteral("复制后的数据与原数据不符,未保留复制:\n") +
-                            differences.join(u'\n'));
+    requireSameData(source, *target);
     tx.commit();
     target->execScript(QStringLiteral("ANALYZE"));
     return report;
@@ -365,10 +371,7 @@ CopyReport copyToDataFile(Database& source, const QString& path, const CopyProgr
             for (const TableDef& t : schemaTables())
                 copyTableToFile(source, *target, t, report, progress);
             ensureIndexes(*target);
-            const QStringList differences = compareData(source, *target);
-            if (!differences.isEmpty())
-                throw databaseError(QStringLiteral("复制后的数据与原数据不符,未保留复制:\n") +
-                                    differences.join(u'\n'));
+            requireSameData(source, *target);
             tx.commit();
             readTx->commit();
         }
@@ -399,10 +402,7 @@ CopyReport replaceServerData(Database& target, Database& source, const CopyProgr
     target.execScript(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(ours.join(QStringLiteral(", "))));
     for (const TableDef& t : schemaTables())
         if (ours.contains(t.name)) copyTableToServer(source, *target.server(), t, report, progress);
-    const QStringList differences = compareData(source, target);
-    if (!differences.isEmpty())
-        throw databaseError(QStringLiteral("复制后的数据与原数据不符,未作任何改动:\n") +
-                            differences.join(u'\n'));
+    requireSameData(source, target);
     tx.commit();
     return report;
 }

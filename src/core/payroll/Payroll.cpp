@@ -85,13 +85,9 @@ Totals retotal(Database& db, const Dataset& list, const QString& workshop) {
     return readTotals(db);
 }
 
-Totals refresh(Database& db, const Filter& f, Dataset* list) {
-    requirePeriod(f.from, f.to);
-    const Params p = filterParams(f);
-    const QString filters = filterConditions(f);
-    Dataset local;
-    Dataset& rows = list ? *list : local;
-    Transaction tx(db);
+// One attempt of the refresh's writes and list, inside the caller's transaction.
+static void refreshOnce(Database& db, const Filter& f, const Params& p, const QString& filters,
+                        Dataset& rows) {
     rememberPeriod(db, f.from, f.to);
     // SQL evaluates every assignment against the old row, so the net pay spells the new gross
     // out instead of reading yfgz. Rows whose pay is already right are left alone, so a repeated
@@ -106,7 +102,22 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
     // The totals take the same rows as the list, so they are summed from it rather than read again.
     openList(db, f, rows);
     writeTotals(db, rows, f.workshop);
-    tx.commit();
+}
+
+Totals refresh(Database& db, const Filter& f, Dataset* list) {
+    requirePeriod(f.from, f.to);
+    const Params p = filterParams(f);
+    const QString filters = filterConditions(f);
+    Dataset local;
+    Dataset& rows = list ? *list : local;
+    // A posting of another program may hold rows this statement wants, and the other way round:
+    // the server then takes one back, and the refresh runs again.
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        refreshOnce(db, f, p, filters, rows);
+        tx.commit();
+        return true;
+    });
     return readTotals(db);
 }
 

@@ -98,10 +98,9 @@ void CompactWindow::repair() {
         prompter().message(this, msg::closeWindowsFirst());
         return;
     }
-    const ProgramFolder folder = ctx_.folder;
     const RepairResult r = withDataFileClosed<RepairResult>(
         this, ctx_.db, QStringLiteral("正在恢复数据..."),
-        [folder](const Progress& p) { return repairDataFile(folder, QDateTime::currentDateTime(), p); });
+        [&folder](const Progress& p) { return repairDataFile(folder, QDateTime::currentDateTime(), p); });
     setStatus(QStringLiteral("数据已恢复到新的数据文件。"));
     prompter().message(this, repairReport(r));
 }
