@@ -6,6 +6,9 @@
 //   durable_s  the same bytes copied and synced to the disk (what a backup must at least do)
 //   backup_s   writeVerifiedBackup: held, copied, checked beside the copy, synced, opened with
 //              the key, renamed
+//   check_s    the quick check alone on an open connection: the check runs beside the copy on a
+//              thread of its own and takes longer than the copy and its sync, so backup_s cannot
+//              fall below it (the engine's check of one file runs on one thread)
 //   compact_s  compactDataFile after a month of lines was deleted, on a file of this version
 //              (free pages given back in place)
 //   compact_first_s  the same on a file of an older version (the cached factory is one), which
@@ -83,7 +86,7 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
     const QString copy = dir.filePath(QStringLiteral("plain.mdb"));
     const QString backup = dir.filePath(QStringLiteral("bak/shdb.mdb"));
     const QString work = dir.filePath(QStringLiteral("work.mdb"));
-    double plain = 0, durable = 0, verified = 0, compact = 0, first = 0;
+    double plain = 0, durable = 0, verified = 0, compact = 0, first = 0, check = 0;
     double plainCpu = 0, verifiedCpu = 0, compactCpu = 0;
     for (auto _ : state) {
         QFile::remove(copy);
@@ -91,6 +94,10 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
         QFile::remove(copy);
         durable += timed([&] { durableCopy(source, copy); });
         verified += timed([&] { writeVerifiedBackup(source, backup); }, &verifiedCpu);
+        check += timed([&] {
+            auto db = Database::open(source);
+            benchmark::DoNotOptimize(checkIntegrity(*db, CheckDepth::Quick));
+        });
         plainCopy(current, work);
         compact += timed([&] { compactDataFile(work); }, &compactCpu);
         plainCopy(older, work);
@@ -101,6 +108,8 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
     state.counters["plain_s"] = plain / n;
     state.counters["durable_s"] = durable / n;
     state.counters["backup_s"] = verified / n;
+    state.counters["check_s"] = check / n;
+    state.counters["backup_per_check"] = verified / check;
     state.counters["compact_s"] = compact / n;
     state.counters["compact_first_s"] = first / n;
     state.counters["backup_per_plain"] = verified / plain;
