@@ -44,6 +44,11 @@ inline QString chooseTables() {
 // cancelled prompt is an empty entry), then the administrator.
 Outcome<> checkConsoleAccess(const QString& typedCode, const QString& operatorNumber);
 
+// The text the SQL box opens with: a harmless query the administrator can run at once.
+inline QString consoleStartingText() {
+    return QStringLiteral("select * from units");
+}
+
 // The statement a SQL text stands for: its lines, leaving out those that are blank once
 // surrounding blanks are removed (the others as they stand), joined into one statement.
 QString consoleStatement(const QString& text);

@@ -50,7 +50,7 @@ ConsoleWindow::ConsoleWindow(Database& db, QWidget* parent) : QWidget(parent), d
 
     auto* middle = new QHBoxLayout;
     sql_ = new QPlainTextEdit(this);
-    sql_->setPlainText(QStringLiteral("select * from units"));
+    sql_->setPlainText(consoleStartingText());
     sql_->setAccessibleName(QStringLiteral("SQL语句"));
     sql_->setMinimumHeight(120);
     middle->addWidget(sql_, 1);
