@@ -1,5 +1,6 @@
 #include "ui/common/Windows.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +27,12 @@ QWidget* openChildWindow(QWidget* opener, QWidget* child, bool disableOpener) {
             if (o) {
                 o->setEnabled(true);
                 o->activateWindow();
+                // Active at once, not when the window system reports it later: otherwise the
+                // opener is painted twice, first enabled but inactive, then again as active.
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                if (QApplication::activeWindow() != o->window()) QApplication::setActiveWindow(o->window());
+                QT_WARNING_POP
             }
         });
         if (disableOpener) opener->setEnabled(false);
