@@ -2,8 +2,10 @@
 
 #include "core/data/Formats.h"
 #include "core/data/Schema.h"
+#include "ui/common/GridDelegate.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace gz::ui {
@@ -64,6 +66,10 @@ int DatasetModel::datasetColumn(int column) const {
 }
 
 void DatasetModel::applyTo(QTableView* view) const {
+    // A window's own delegate (an editing one) stays; its painting should derive from GridDelegate.
+    if (!qobject_cast<GridDelegate*>(view->itemDelegate()) &&
+        view->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+        view->setItemDelegate(new GridDelegate(view));
     for (int c = 0; c < int(shown_.size()); ++c) {
         if (shown_[c].width > 0) view->setColumnWidth(c, shown_[c].width);
         view->setColumnHidden(c, shown_[c].hidden);

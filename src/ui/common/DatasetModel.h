@@ -38,7 +38,8 @@ public:
     void rowsChanged(int first, int last);
 
     int datasetColumn(int column) const;
-    // Applies the widths, the hidden columns and a fixed row height to a view showing this model.
+    // Applies the widths, the hidden columns, a fixed row height and the grids' cell painter to a
+    // view showing this model.
     void applyTo(QTableView* view) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

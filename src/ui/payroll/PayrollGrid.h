@@ -5,6 +5,7 @@
 // what the edit window's box accepts.
 
 #include "ui/common/DatasetModel.h"
+#include "ui/common/GridDelegate.h"
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -40,10 +41,10 @@ private:
 double fitColumnsToFont(QTableView* grid, const DatasetModel& model);
 
 // The box of a typed cell: the edit window's accepted keys; Enter saves and moves down.
-class PayrollCellDelegate : public QStyledItemDelegate {
+class PayrollCellDelegate : public GridDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

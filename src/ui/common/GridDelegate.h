@@ -1,0 +1,20 @@
+#pragma once
+// The grids' cell painter. Qt's own item painting lays every cell's text out in a QTextLayout
+// and asks the model for a dozen roles; a list window of 25 rows then takes milliseconds to
+// paint, and it is painted again after every posting. Plain text cells are drawn here directly
+// (same margins, colours, selection and elision); cells with a check box or a picture are left
+// to Qt.
+
+#include <QStyledItemDelegate>
+
+namespace gz::ui {
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+} // namespace gz::ui
