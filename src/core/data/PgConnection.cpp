@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -22,6 +23,15 @@ QString resultMessage(const PGresult* r, const PGconn* c) {
     const char* m = r ? PQresultErrorMessage(r) : nullptr;
     if (!m || !*m) m = PQerrorMessage(c);
     return QString::fromUtf8(m).trimmed();
+}
+
+// A number as the server spells it in a text result. Several times quicker than strtod, which
+// matters for a month's list (some two million figures); strtod still reads what it cannot.
+double parseReal(const char* p, int length) {
+    double v = 0;
+    const auto r = std::from_chars(p, p + length, v);
+    if (r.ec == std::errc() && r.ptr == p + length) return v;
+    return std::strtod(p, nullptr);
 }
 
 } // namespace
@@ -151,7 +161,7 @@ double Result::real(int row, int col) const {
     if (isNull(row, col)) return 0;
     const char* p = raw(row, col);
     if (type(col) == kBool) return *p == 't' ? 1 : 0;
-    return std::strtod(p, nullptr);
+    return parseReal(p, length(row, col));
 }
 qint64 Result::integer(int row, int col) const {
     if (isNull(row, col)) return 0;
@@ -162,7 +172,7 @@ qint64 Result::integer(int row, int col) const {
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return static_cast<qint64>(std::strtod(p, nullptr));
+        return static_cast<qint64>(parseReal(p, length(row, col)));
     default:
         return std::strtoll(p, nullptr, 10);
     }
@@ -281,6 +291,9 @@ Connection::Connection(const QString& conninfo) : conninfo_(conninfo) {
             QStringLiteral("无法连接数据库服务器 %1：%2").arg(describeConninfo(conninfo), msg));
     }
     PQsetClientEncoding(conn_, "UTF8");
+    // A month's summary list (some 80,000 lines) is sorted by work date; with the server's default
+    // sort memory that sort spills to disk and takes longer than reading the lines.
+    PQclear(PQexec(conn_, "SET work_mem = '64MB'"));
     // Notices (such as "table does not exist, skipping") are not the user's business.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
