@@ -10,6 +10,8 @@
 #include "core/wages/LineEditor.h"
 
 #include <QHash>
+#include <map>
+#include <tuple>
 
 namespace gz {
 
@@ -496,7 +498,7 @@ Outcome<> DocumentSession::recalculate(bool reload, bool editableChecked) {
 namespace {
 
 struct PayrollStatements {
-    QString select, update, insert, lineSelect;
+    QString select, selectAll, update, insert, lineSelect;
     std::vector<PayrollEffect> effects;
     std::vector<Magnitude> magnitudes; // of each effect's payroll field
 };
@@ -528,6 +530,13 @@ PayrollStatements payrollStatements(const Dialect& dialect, const DocumentKind& 
     // add to each other's figures instead of overwriting them.
     s.select = QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
                    .arg(current.join(u','), dialect.lockRows());
+    // Every row the document may touch at once, locked in (employee, year, month) order: the rows
+    // of its employees in its years and months (a few more than it needs when it spans months).
+    s.selectAll =
+        QStringLiteral("SELECT gh, nf, yf, %1 FROM gzb WHERE gh IN (SELECT gh FROM %2 WHERE mainintno = "
+                       ":p1) AND nf IN (SELECT nf FROM %2 WHERE mainintno = :p1) AND yf IN (SELECT yf "
+                       "FROM %2 WHERE mainintno = :p1) ORDER BY gh, nf, yf%3")
+            .arg(current.join(u','), kind.lineTable, dialect.lockRows());
     s.update = QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p%2 AND nf = :p%3 AND yf = :p%4")
                    .arg(sets.join(QStringLiteral(", ")))
                    .arg(n + 1)
@@ -596,46 +605,41 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
             QStringLiteral("工资表中%1 %2 %3年%4月的%5").arg(l.gh, l.xm, l.nf, l.yf, label),
             s.magnitudes[c]));
     };
-    // Payroll rows are locked in one order (employee, year, month) where the engine locks rows,
-    // so that two postings of the same employees never wait for each other in a circle.
+    // Payroll rows are locked, and missing ones created, in one order (employee, year, month) where
+    // the engine locks rows, so that two postings of the same employees never wait for each other
+    // in a circle.
     if (!db.dialect().lockRows().isEmpty())
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             return std::tie(a.gh, a.nf, a.yf) < std::tie(b.gh, b.nf, b.yf);
         });
+    // The payroll rows, read once and locked; each line is added to its row here, in the order
+    // above, and every changed row written once at the end.
+    struct Row {
+        std::vector<double> values;
+        bool changed = false;
+    };
+    using Key = std::tuple<QString, QString, QString>;
+    std::map<Key, Row> rows;
+    auto readRow = [&](Query& q, int first) {
+        Row r;
+        r.values.reserve(count);
+        for (std::size_t c = 0; c < count; ++c)
+            r.values.push_back(q.real(first + int(c)));
+        return r;
+    };
+    {
+        Query q(db, s.selectAll, {docNo});
+        while (q.next())
+            rows.emplace(Key{q.text(0), q.text(1), q.text(2)}, readRow(q, 3));
+    }
     QHash<QString, QString> departments;
     Params p;
     p.reserve(count + 7);
-    // Adds a line's figures to its payroll row; false when there is no row yet.
-    auto updateRow = [&](const Line& l, Outcome<>* refusal) {
-        p.clear();
-        {
-            Query row(db, s.select, {l.gh, l.nf, l.yf});
-            if (!row.next()) return false;
-            for (std::size_t c = 0; c < count; ++c) {
-                double v = l.figures[c];
-                if (s.effects[c].mode == PayrollEffect::Add) {
-                    const double now = row.real(int(c));
-                    v = roundDecimals(reversal ? now - v : now + v, keptDecimals(s.magnitudes[c]));
-                }
-                if (!withinLimit(v, s.magnitudes[c])) {
-                    *refusal = beyond(l, c);
-                    return true;
-                }
-                p.push_back(v);
-            }
-        }
-        p.insert(p.end(), {l.gh, l.nf, l.yf});
-        db.exec(s.update, p);
-        return true;
-    };
     for (const Line& l : lines) {
         if (l.gh.trimmed().isEmpty()) continue;
-        for (;;) {
-            Outcome<> refusal = done();
-            if (updateRow(l, &refusal)) {
-                if (!refusal) return refusal;
-                break;
-            }
+        const Key key{l.gh, l.nf, l.yf};
+        auto row = rows.find(key);
+        while (row == rows.end()) {
             if (reversal) break; // a reversal never creates a payroll row
             auto dep = departments.find(l.gh);
             if (dep == departments.end()) {
@@ -653,9 +657,30 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
                 if (!withinLimit(l.figures[c], s.magnitudes[c])) return beyond(l, c);
                 p.push_back(l.figures[c]);
             }
-            if (db.exec(s.insert, p) > 0) break;
+            if (db.exec(s.insert, p) > 0) {
+                rows.emplace(key, Row{l.figures, false});
+                break;
+            }
             // Another program created the row after our look: add to that one instead.
+            Query q(db, s.select, {l.gh, l.nf, l.yf});
+            if (q.next()) row = rows.emplace(key, readRow(q, 0)).first;
         }
+        if (row == rows.end()) continue; // created just now from this line, or nothing to take back
+        std::vector<double>& now = row->second.values;
+        for (std::size_t c = 0; c < count; ++c) {
+            double v = l.figures[c];
+            if (s.effects[c].mode == PayrollEffect::Add)
+                v = roundDecimals(reversal ? now[c] - v : now[c] + v, keptDecimals(s.magnitudes[c]));
+            if (!withinLimit(v, s.magnitudes[c])) return beyond(l, c);
+            now[c] = v;
+        }
+        row->second.changed = true;
+    }
+    for (const auto& [key, row] : rows) {
+        if (!row.changed) continue;
+        p.assign(row.values.begin(), row.values.end());
+        p.insert(p.end(), {std::get<0>(key), std::get<1>(key), std::get<2>(key)});
+        db.exec(s.update, p);
     }
     return done();
 }
