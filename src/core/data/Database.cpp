@@ -705,6 +705,15 @@ int Database::exec(const QString& sql, const Params& params) {
     return q.exec();
 }
 
+void Database::execEach(const QString& sql, const std::vector<Params>& each) {
+    if (server_) {
+        server_->execEach(sql, each);
+        return;
+    }
+    for (const Params& p : each)
+        exec(sql, p);
+}
+
 void Database::execScript(const QString& sql) {
     if (server_) {
         server_->script(sql);

@@ -134,6 +134,9 @@ public:
 
     // Runs one statement with parameters; returns rows changed.
     int exec(const QString& sql, const Params& params = {});
+    // Runs one statement once for each set of values, in order (on the server without waiting for
+    // each answer before sending the next).
+    void execEach(const QString& sql, const std::vector<Params>& each);
     // Runs several statements without parameters (schema scripts).
     void execScript(const QString& sql);
     // First column of the first row, or an invalid QVariant when there is no row.

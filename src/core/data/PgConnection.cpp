@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -356,6 +357,60 @@ Result Connection::run(const Prepared& st, const Parameters& params) {
 
 Result Connection::exec(const QString& sql, const std::vector<QVariant>& values) {
     const Prepared& st = prepare(sql);
+    return run(st, bind(st, values));
+}
+
+void Connection::execEach(const QString& sql, const std::vector<std::vector<QVariant>>& each) {
+    if (each.empty()) return;
+    const Prepared& st = prepare(sql);
+    // A bounded number per synchronisation, so that neither side's socket buffer fills while the
+    // other waits.
+    constexpr std::size_t kPerSync = 256;
+    for (std::size_t from = 0; from < each.size(); from += kPerSync) {
+        const std::size_t to = std::min(each.size(), from + kPerSync);
+        if (PQenterPipelineMode(conn_) != 1) {
+            for (std::size_t i = from; i < to; ++i)
+                run(st, bind(st, each[i]));
+            continue;
+        }
+        std::size_t sent = from;
+        for (; sent < to; ++sent) {
+            const Parameters p = bind(st, each[sent]);
+            if (PQsendQueryPrepared(conn_, st.name.constData(), p.count(), p.values(), p.lengths(),
+                                    p.formats(), 0) != 1)
+                break;
+        }
+        PQpipelineSync(conn_);
+        // Every answer is read up to the synchronisation point; the first failure is kept.
+        PGresult* failed = nullptr;
+        int emptyInARow = 0;
+        for (;;) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                // Each statement's answers end in an empty one; two in a row mean nothing more comes
+                // (the connection is lost).
+                if (++emptyInARow > 1) break;
+                continue;
+            }
+            emptyInARow = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_ABORTED)
+                failed = r;
+            else
+                PQclear(r);
+        }
+        const bool left = PQexitPipelineMode(conn_) == 1;
+        if (failed) check(failed, QStringLiteral("SQL: %1").arg(st.sql));
+        if (sent < to || !left) check(nullptr, QStringLiteral("SQL: %1").arg(st.sql));
+    }
+}
+
+Parameters Connection::bind(const Prepared& st, const std::vector<QVariant>& values) const {
     Parameters p;
     p.resize(static_cast<int>(st.params.size()));
     for (int n = 1; n <= p.count(); ++n) {
@@ -365,7 +420,7 @@ Result Connection::exec(const QString& sql, const std::vector<QVariant>& values)
         const int k = name.startsWith(u'p') ? name.mid(1).toInt(&ok) : 0;
         if (ok && k >= 1 && static_cast<std::size_t>(k) <= values.size()) p.set(n, values[k - 1]);
     }
-    return run(st, p);
+    return p;
 }
 
 Result Connection::script(const QString& sql) {

@@ -147,6 +147,9 @@ public:
     Result run(const Prepared& st, const Parameters& params);
     // One statement with parameters, prepared and kept.
     Result exec(const QString& sql, const std::vector<QVariant>& params = {});
+    // One statement once for each set of values, in order, sent together (libpq's pipeline) so
+    // that the round trips do not add up; the first failure is raised after all have answered.
+    void execEach(const QString& sql, const std::vector<std::vector<QVariant>>& each);
     // Statements without parameters, not kept (schema scripts, transaction control).
     Result script(const QString& sql);
     // Whether a statement would run: prepared on a savepoint-protected side and discarded.
@@ -164,6 +167,8 @@ public:
     void check(pg_result* r, const QString& what) const;
 
 private:
+    Parameters bind(const Prepared& st, const std::vector<QVariant>& values) const;
+
     QString conninfo_;
     pg_conn* conn_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;

@@ -676,12 +676,13 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
         }
         row->second.changed = true;
     }
+    std::vector<Params> updates;
     for (const auto& [key, row] : rows) {
         if (!row.changed) continue;
-        p.assign(row.values.begin(), row.values.end());
-        p.insert(p.end(), {std::get<0>(key), std::get<1>(key), std::get<2>(key)});
-        db.exec(s.update, p);
+        Params& u = updates.emplace_back(row.values.begin(), row.values.end());
+        u.insert(u.end(), {std::get<0>(key), std::get<1>(key), std::get<2>(key)});
     }
+    db.execEach(s.update, updates);
     return done();
 }
 

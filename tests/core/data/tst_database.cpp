@@ -34,6 +34,40 @@ void writeForeignDatabase(const QString& path, const char* keyPragma) {
 class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
+    // Values sent together still run in order, past one synchronisation batch, and a failing one
+    // takes its transaction back and leaves the connection usable.
+    void execEachRunsInOrderAndRaisesAFailure() {
+        TempHome home;
+        Database& db = home.db();
+        std::vector<Params> rows;
+        for (int i = 0; i < 600; ++i)
+            rows.push_back(
+                {QStringLiteral("E%1").arg(i), QStringLiteral("2025"), QString::number(1 + i % 12)});
+        const QString insert = QStringLiteral("INSERT INTO gzb (gh, nf, yf) VALUES (:p1, :p2, :p3)");
+        {
+            Transaction tx(db);
+            db.execEach(insert, rows);
+            db.execEach(QStringLiteral("UPDATE company SET name = :p1"),
+                        {{QStringLiteral("一")}, {QStringLiteral("二")}, {QStringLiteral("三")}});
+            tx.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzb WHERE nf = '2025'")).toLongLong(), 600);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM company")).toString(), QStringLiteral("三"));
+        std::vector<Params> again{{QStringLiteral("N1"), QStringLiteral("2026"), QStringLiteral("1")},
+                                  rows[300],
+                                  {QStringLiteral("N2"), QStringLiteral("2026"), QStringLiteral("1")}};
+        try {
+            Transaction tx(db);
+            db.execEach(insert, again);
+            tx.commit();
+            QFAIL("a second row for one employee and month was written");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::Database);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzb WHERE nf = '2026'")).toLongLong(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzb WHERE nf = '2025'")).toLongLong(), 600);
+    }
+
     void fileIsEncrypted() {
         if (gz::test::onServer()) QSKIP("the encrypted data file is the embedded engine's");
         TempHome home;
