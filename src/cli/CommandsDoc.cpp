@@ -24,8 +24,11 @@ void requireRight(Context& ctx, const QString& area, bool AreaRights::*right) {
     if (!(areaRights(db, ctx.user, area).*right)) throw Refusal(msg::noRight());
 }
 
+// The first look at the document of a command that changes it, inside its transaction: the header
+// stays locked from here (on the server; the data file's write lock does the same), so another
+// program changing the same document waits and then sees what this one did.
 DocumentHeader existing(Context& ctx, const DocumentKind& kind, const QString& docNo) {
-    auto h = readHeader(ctx.db(), kind, docNo);
+    auto h = lockHeader(ctx.db(), kind, docNo);
     if (!h) throw Refusal(DocumentSession::notFoundMessage());
     return *h;
 }
@@ -184,8 +187,8 @@ int cmdCopy(Context& ctx, const DocumentKind& kind) {
 int cmdShow(Context& ctx, const DocumentKind& kind) {
     requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
     const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
-    existing(ctx, kind, docNo);
     Database& db = ctx.db();
+    if (!readHeader(db, kind, docNo)) throw Refusal(DocumentSession::notFoundMessage());
     Dataset header;
     header.open(db, QStringLiteral("SELECT * FROM %1 WHERE intno = :p1").arg(kind.headerTable), {docNo});
     ctx.printCsv(header);
@@ -201,15 +204,20 @@ int cmdShow(Context& ctx, const DocumentKind& kind) {
 int cmdDoc(Context& ctx) {
     const QString verb = ctx.positional(0, QStringLiteral("new|line|recalc|post|reverse|discard|copy|show"));
     const DocumentKind& kind = documentKindArg(ctx, 1);
-    if (verb == QLatin1String("new")) return cmdNew(ctx, kind);
-    if (verb == QLatin1String("line")) return cmdLine(ctx, kind);
-    if (verb == QLatin1String("recalc")) return cmdRecalc(ctx, kind);
-    if (verb == QLatin1String("post")) return cmdPost(ctx, kind);
-    if (verb == QLatin1String("reverse")) return cmdReverse(ctx, kind);
-    if (verb == QLatin1String("discard")) return cmdDiscard(ctx, kind);
-    if (verb == QLatin1String("copy")) return cmdCopy(ctx, kind);
     if (verb == QLatin1String("show")) return cmdShow(ctx, kind);
-    throw UsageError{QStringLiteral("unknown doc command %1").arg(verb)};
+    int (*command)(Context&, const DocumentKind&) = nullptr;
+    if (verb == QLatin1String("new")) command = cmdNew;
+    if (verb == QLatin1String("line")) command = cmdLine;
+    if (verb == QLatin1String("recalc")) command = cmdRecalc;
+    if (verb == QLatin1String("post")) command = cmdPost;
+    if (verb == QLatin1String("reverse")) command = cmdReverse;
+    if (verb == QLatin1String("discard")) command = cmdDiscard;
+    if (verb == QLatin1String("copy")) command = cmdCopy;
+    if (!command) throw UsageError{QStringLiteral("unknown doc command %1").arg(verb)};
+    // Each command is one transaction from its first look to its last write; when the server takes
+    // it back because another program's transaction got in its way, the whole command runs again
+    // (as the windows' posting does), a bounded number of times.
+    return retryingTransaction(ctx.db(), [&] { return command(ctx, kind); });
 }
 
 const bool registered = registerCommand(

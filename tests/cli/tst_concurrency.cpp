@@ -19,17 +19,27 @@ QStringList docArgs(const QString& home, const QString& verb, const QString& doc
     return {QStringLiteral("--home"), home, QStringLiteral("doc"), verb, QStringLiteral("jj"), docNo};
 }
 
-// Starts both commands before waiting for either.
+// Starts both commands before waiting for either. A pair where either ends with something other
+// than done (0) or the system's refusal (1) is described in `unexpected`, both exit codes and
+// both programs' error output.
 std::pair<int, int> runTogether(const QString& home, const QString& first, const QString& second,
-                                const QString& docNo, QStringList* errors) {
+                                const QString& docNo, QStringList* unexpected) {
     QProcess a, b;
     a.start(gzglProgram(), docArgs(home, first, docNo));
     b.start(gzglProgram(), docArgs(home, second, docNo));
     a.waitForFinished(60000);
     b.waitForFinished(60000);
-    *errors << QString::fromUtf8(a.readAllStandardError()) << QString::fromUtf8(b.readAllStandardError());
     auto code = [](QProcess& p) { return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; };
-    return {code(a), code(b)};
+    const int ca = code(a), cb = code(b);
+    auto expected = [](int c) { return c == 0 || c == 1; };
+    if (!expected(ca) || !expected(cb))
+        *unexpected << QStringLiteral("%1: %2 → %3 [%4] / %5 → %6 [%7]")
+                           .arg(docNo, first)
+                           .arg(ca)
+                           .arg(QString::fromUtf8(a.readAllStandardError()).trimmed(), second)
+                           .arg(cb)
+                           .arg(QString::fromUtf8(b.readAllStandardError()).trimmed());
+    return {ca, cb};
 }
 
 } // namespace
@@ -64,17 +74,16 @@ private slots:
                 QCOMPARE(said(s.post()), kDone);
             }
         }
-        QStringList errors;
-        int bothDone = 0, unexpected = 0;
+        QStringList unexpected;
+        int oneThrough = 0;
         for (const QString& doc : docs) {
-            const auto [a, b] = runTogether(f.home.path(), first, second, doc, &errors);
-            if (a == 0 && b == 0) ++bothDone;
-            if (a != 0 && a != 1) ++unexpected;
-            if (b != 0 && b != 1) ++unexpected;
+            const auto [a, b] = runTogether(f.home.path(), first, second, doc, &unexpected);
+            if ((a == 0) != (b == 0)) ++oneThrough;
         }
-        // One of each pair goes through; the other is refused with the system's message.
-        QCOMPARE(bothDone, 0);
-        QVERIFY2(unexpected == 0, qPrintable(errors.join(u'\n')));
+        // One of each pair goes through (neither both nor none); the other is refused with the
+        // system's message.
+        QCOMPARE(oneThrough, kPairs);
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
         const int posted =
             f.count(QStringLiteral("SELECT count(*) FROM jjgzlist WHERE pass = 1 AND cancel = 0"));
         const int lines =

@@ -141,12 +141,15 @@ QString DocumentSession::notPostedMessage() {
     return QStringLiteral("该单据未过帐,不能冲数！");
 }
 
-std::optional<DocumentHeader> readHeader(Database& db, const DocumentKind& kind, const QString& docNo) {
+namespace {
+
+std::optional<DocumentHeader> headerRead(Database& db, const DocumentKind& kind, const QString& docNo,
+                                         const QString& lock) {
     Query q(db,
             QStringLiteral("SELECT intno, branchid, branchname, gh, xm, remark, billdate, etdate, "
                            "coalesce(hjsl, 0), coalesce(amount, 0), pass, cancel FROM %1 WHERE intno = :p1 "
-                           "ORDER BY %2%3")
-                .arg(kind.headerTable, db.dialect().entryOrder(), db.dialect().firstRows(1)),
+                           "ORDER BY %2%3%4")
+                .arg(kind.headerTable, db.dialect().entryOrder(), db.dialect().firstRows(1), lock),
             {docNo});
     if (!q.next()) return std::nullopt;
     DocumentHeader h;
@@ -163,6 +166,16 @@ std::optional<DocumentHeader> readHeader(Database& db, const DocumentKind& kind,
     h.pass = q.integer(10) != 0;
     h.cancel = q.integer(11) != 0;
     return h;
+}
+
+} // namespace
+
+std::optional<DocumentHeader> readHeader(Database& db, const DocumentKind& kind, const QString& docNo) {
+    return headerRead(db, kind, docNo, QString());
+}
+
+std::optional<DocumentHeader> lockHeader(Database& db, const DocumentKind& kind, const QString& docNo) {
+    return headerRead(db, kind, docNo, db.dialect().lockRows());
 }
 
 DocumentSession::DocumentSession(Database& db, const DocumentKind& kind, const QDate& today)
@@ -689,7 +702,7 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
 } // namespace
 
 Outcome<> DocumentSession::stillEditable() {
-    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    const auto h = lockHeader(*db_, *kind_, boxes_.docNo);
     if (!h) return refuse(notFoundMessage());
     if (h->pass) return refuse(postedMessage());
     return done();
@@ -703,7 +716,7 @@ Outcome<> DocumentSession::postOnce() {
     // Every check that guards the posting is made under the write lock, inside the transaction
     // that posts: two programs posting one document at once must not both pass them.
     Transaction tx(*db_);
-    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    const auto h = lockHeader(*db_, *kind_, boxes_.docNo);
     if (!h) return refuse(notFoundMessage());
     const QString postedAlready = QStringLiteral("该单据已过帐,不能再过帐！");
     if (h->pass) return refuse(postedAlready);
@@ -758,7 +771,7 @@ Outcome<> DocumentSession::reverse(Database& db, const DocumentKind& kind, const
 
 Outcome<> DocumentSession::reverseOnce(Database& db, const DocumentKind& kind, const QString& docNo) {
     Transaction tx(db);
-    auto h = readHeader(db, kind, docNo);
+    auto h = lockHeader(db, kind, docNo);
     if (!h) return refuse(notFoundMessage());
     if (!h->pass) return refuse(notPostedMessage());
     const QString reversedAlready = QStringLiteral("该单据已冲数,不能再冲数！");
@@ -779,7 +792,7 @@ Outcome<QString> DocumentSession::copy() {
     {
         Transaction tx(*db_);
         // The source must still be there when the copy is made.
-        if (!readHeader(*db_, *kind_, boxes_.docNo)) return refuse(notFoundMessage());
+        if (!lockHeader(*db_, *kind_, boxes_.docNo)) return refuse(notFoundMessage());
         if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                            QStringLiteral("附加说明"));
             !fits)
@@ -799,7 +812,7 @@ Outcome<QString> DocumentSession::copy() {
 Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
                                              const QDate& today) {
     Transaction tx(db);
-    auto h = readHeader(db, kind, docNo);
+    auto h = lockHeader(db, kind, docNo);
     if (!h) return refuse(notFoundMessage());
     // The posted view's copy leaves the remark behind.
     const QString no =
@@ -814,7 +827,7 @@ Outcome<> DocumentSession::discard() {
 
 Outcome<> DocumentSession::discardOnce() {
     Transaction tx(*db_);
-    const auto h = readHeader(*db_, *kind_, boxes_.docNo);
+    const auto h = lockHeader(*db_, *kind_, boxes_.docNo);
     if (!h) return refuse(notFoundMessage());
     const QString posted = QStringLiteral("该单据已过帐,不能作废！");
     if (h->pass) return refuse(posted);

@@ -43,6 +43,11 @@ struct DocumentHeader {
 };
 
 std::optional<DocumentHeader> readHeader(Database& db, const DocumentKind& kind, const QString& docNo);
+// The same read inside a write transaction, where the engine locks rows keeping the header locked
+// until that transaction ends. Every change to a document takes its header first, then its lines,
+// then payroll rows: two programs changing one document wait for each other in turn, never in a
+// circle, and the second sees what the first did (posted, discarded) instead of a half-gone document.
+std::optional<DocumentHeader> lockHeader(Database& db, const DocumentKind& kind, const QString& docNo);
 
 class DocumentSession {
 public:
