@@ -19,11 +19,11 @@ QStringList docArgs(const QString& home, const QString& verb, const QString& doc
     return {QStringLiteral("--home"), home, QStringLiteral("doc"), verb, QStringLiteral("jj"), docNo};
 }
 
-// Starts both commands before waiting for either. A pair where either ends with something other
-// than done (0) or the system's refusal (1) is described in `unexpected`, both exit codes and
-// both programs' error output.
-std::pair<int, int> runTogether(const QString& home, const QString& first, const QString& second,
-                                const QString& docNo, QStringList* unexpected) {
+// Starts both commands before waiting for either. As it should be: one goes through (exit 0) and
+// the other is refused (exit 1) with one of `refusals`. Otherwise the pair is described in `wrong`,
+// with both exit codes and both programs' error output.
+void runTogether(const QString& home, const QString& first, const QString& second, const QString& docNo,
+                 const QStringList& refusals, QStringList* wrong) {
     QProcess a, b;
     a.start(gzglProgram(), docArgs(home, first, docNo));
     b.start(gzglProgram(), docArgs(home, second, docNo));
@@ -31,15 +31,17 @@ std::pair<int, int> runTogether(const QString& home, const QString& first, const
     b.waitForFinished(60000);
     auto code = [](QProcess& p) { return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; };
     const int ca = code(a), cb = code(b);
-    auto expected = [](int c) { return c == 0 || c == 1; };
-    if (!expected(ca) || !expected(cb))
-        *unexpected << QStringLiteral("%1: %2 → %3 [%4] / %5 → %6 [%7]")
-                           .arg(docNo, first)
-                           .arg(ca)
-                           .arg(QString::fromUtf8(a.readAllStandardError()).trimmed(), second)
-                           .arg(cb)
-                           .arg(QString::fromUtf8(b.readAllStandardError()).trimmed());
-    return {ca, cb};
+    const QString ea = QString::fromUtf8(a.readAllStandardError()).trimmed();
+    const QString eb = QString::fromUtf8(b.readAllStandardError()).trimmed();
+    const bool right =
+        (ca == 0 && cb == 1 && refusals.contains(eb)) || (cb == 0 && ca == 1 && refusals.contains(ea));
+    if (!right)
+        *wrong << QStringLiteral("%1: %2 → %3 [%4] / %5 → %6 [%7]")
+                      .arg(docNo, first)
+                      .arg(ca)
+                      .arg(ea, second)
+                      .arg(cb)
+                      .arg(eb);
 }
 
 } // namespace
@@ -50,19 +52,26 @@ private slots:
     void twoProgramsOneDocument_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<bool>("postedBefore"); // the documents are posted before the pair runs
-        QTest::newRow("post and post") << "post"
-                                       << "post" << false;
-        QTest::newRow("reverse and reverse") << "reverse"
-                                             << "reverse" << true;
-        QTest::newRow("post and discard") << "post"
-                                          << "discard" << false;
+        QTest::addColumn<bool>("postedBefore");    // the documents are posted before the pair runs
+        QTest::addColumn<QStringList>("refusals"); // what the one that comes second may be told
+        QTest::newRow("post and post")
+            << "post"
+            << "post" << false << QStringList{QStringLiteral("该单据已过帐,不能再过帐！")};
+        QTest::newRow("reverse and reverse")
+            << "reverse"
+            << "reverse" << true << QStringList{QStringLiteral("该单据已冲数,不能再冲数！")};
+        // Posting after the discard finds no document; discarding after the posting finds it posted.
+        QTest::newRow("post and discard")
+            << "post"
+            << "discard" << false
+            << QStringList{QStringLiteral("查无此单据！"), QStringLiteral("该单据已过帐,不能作废！")};
     }
 
     void twoProgramsOneDocument() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, postedBefore);
+        QFETCH(QStringList, refusals);
         Factory f;
         // Each document: one line of 10 × 2.5 for employee 0007 in March.
         QStringList docs;
@@ -74,16 +83,12 @@ private slots:
                 QCOMPARE(said(s.post()), kDone);
             }
         }
-        QStringList unexpected;
-        int oneThrough = 0;
-        for (const QString& doc : docs) {
-            const auto [a, b] = runTogether(f.home.path(), first, second, doc, &unexpected);
-            if ((a == 0) != (b == 0)) ++oneThrough;
-        }
         // One of each pair goes through (neither both nor none); the other is refused with the
-        // system's message.
-        QCOMPARE(oneThrough, kPairs);
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+        // system's message for what the first did.
+        QStringList wrong;
+        for (const QString& doc : docs)
+            runTogether(f.home.path(), first, second, doc, refusals, &wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
         const int posted =
             f.count(QStringLiteral("SELECT count(*) FROM jjgzlist WHERE pass = 1 AND cancel = 0"));
         const int lines =
