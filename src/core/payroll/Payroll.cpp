@@ -151,28 +151,33 @@ int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
     Params p = filterParams(f);
     p.push_back(paid ? 1 : 0);
     // One statement decides which rows it marks, under the write lock; the list shown afterwards
-    // is read in the same transaction, so it shows what was marked and nothing posted since.
-    Transaction tx(db);
-    const int n = db.exec(
-        QStringLiteral("UPDATE gzb SET payoff = :p5 WHERE %1%2").arg(kPeriod, filterConditions(f)), p);
-    if (list) openList(db, f, *list);
-    tx.commit();
-    return n;
+    // is read in the same transaction, so it shows what was marked and nothing posted since. On the
+    // server a posting may hold some of these rows while wanting others: it runs again then.
+    return retryingTransaction(db, [&] {
+        Transaction tx(db);
+        const int n = db.exec(
+            QStringLiteral("UPDATE gzb SET payoff = :p5 WHERE %1%2").arg(kPeriod, filterConditions(f)), p);
+        if (list) openList(db, f, *list);
+        tx.commit();
+        return n;
+    });
 }
 
 int clearPeriod(Database& db, const Filter& f, Dataset* list) {
     requirePeriod(f.from, f.to);
-    Transaction tx(db);
-    const int n =
-        db.exec(QStringLiteral("DELETE FROM gzb WHERE %1 AND lcbj = 0%2").arg(kPeriod, filterConditions(f)),
-                filterParams(f));
-    if (list) {
-        Filter current = f;
-        current.mode = Mode::Current;
-        openList(db, current, *list);
-    }
-    tx.commit();
-    return n;
+    return retryingTransaction(db, [&] {
+        Transaction tx(db);
+        const int n = db.exec(
+            QStringLiteral("DELETE FROM gzb WHERE %1 AND lcbj = 0%2").arg(kPeriod, filterConditions(f)),
+            filterParams(f));
+        if (list) {
+            Filter current = f;
+            current.mode = Mode::Current;
+            openList(db, current, *list);
+        }
+        tx.commit();
+        return n;
+    });
 }
 
 const std::vector<GridColumn>& gridColumns() {

@@ -47,34 +47,40 @@ SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const Summa
                              const QStringList& columns) {
     requirePeriod(f.from, f.to);
     const bool overtime = kind.summary.totalsOvertime;
-    Transaction tx(db);
-    rememberPeriod(db, f.from, f.to);
-    if (list) {
-        // The totals take the same lines as the list, so they are summed from it.
-        openSummaryList(db, kind, f, *list, columns);
-        const QVariant none;
-        writeTotalsRow(db, kTotals, totalsColumns(),
-                       {columnSum(*list, "sl"), columnSum(*list, "jge"),
-                        overtime ? columnSum(*list, "overtime") : none,
-                        overtime ? columnSum(*list, "overje") : none, totalsCaption(kTotals, f.workshopName)},
-                       {QStringLiteral("intno"), QStringLiteral("billdate"), QStringLiteral("gh")});
-    } else {
-        db.exec(QStringLiteral("DELETE FROM totallist"));
-        Params p = filterParams(f);
-        p.push_back(totalsCaption(kTotals, f.workshopName));
-        // The table name comes from the kind; every value is bound.
-        db.exec(
-            QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
-                           "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
-                .arg(overtime ? QStringLiteral("sum(overtime), sum(overje)") : QStringLiteral("NULL, NULL"),
-                     kind.lineTable,
-                     filterConditions(f).isEmpty()
-                         ? kPeriod + kPostedLines
-                         : db.rowsInStorageOrder(kind.lineTable, kPeriod) + kPostedLines,
-                     filterConditions(f)),
-            p);
-    }
-    tx.commit();
+    // The totals table is shared: another program's refresh may hold its rows; on the server the
+    // loser runs again.
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        rememberPeriod(db, f.from, f.to);
+        if (list) {
+            // The totals take the same lines as the list, so they are summed from it.
+            openSummaryList(db, kind, f, *list, columns);
+            const QVariant none;
+            writeTotalsRow(db, kTotals, totalsColumns(),
+                           {columnSum(*list, "sl"), columnSum(*list, "jge"),
+                            overtime ? columnSum(*list, "overtime") : none,
+                            overtime ? columnSum(*list, "overje") : none,
+                            totalsCaption(kTotals, f.workshopName)},
+                           {QStringLiteral("intno"), QStringLiteral("billdate"), QStringLiteral("gh")});
+        } else {
+            db.exec(QStringLiteral("DELETE FROM totallist"));
+            Params p = filterParams(f);
+            p.push_back(totalsCaption(kTotals, f.workshopName));
+            // The table name comes from the kind; every value is bound.
+            db.exec(QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
+                                   "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
+                        .arg(overtime ? QStringLiteral("sum(overtime), sum(overje)")
+                                      : QStringLiteral("NULL, NULL"),
+                             kind.lineTable,
+                             filterConditions(f).isEmpty()
+                                 ? kPeriod + kPostedLines
+                                 : db.rowsInStorageOrder(kind.lineTable, kPeriod) + kPostedLines,
+                             filterConditions(f)),
+                    p);
+        }
+        tx.commit();
+        return true;
+    });
     return readSummaryTotals(db);
 }
 
