@@ -425,24 +425,20 @@ ValueType Query::valueType(int col) const {
     if (pg_) {
         const int c = pgColumn(col);
         if (pg_->result.isNull(pg_->row, c)) return ValueType::Null;
-        switch (pg_->result.type(c)) {
-        case pg::kBool:
-        case pg::kInt2:
-        case pg::kInt4:
-        case pg::kInt8:
-        case pg::kOid:
+        switch (pg::holds(pg_->result.type(c))) {
+        case pg::Holds::Integer:
             return ValueType::Integer;
-        case pg::kFloat4:
-        case pg::kFloat8:
+        case pg::Holds::Real:
             return ValueType::Real;
-        case pg::kNumeric:
+        case pg::Holds::Numeric:
             return pg_->result.value(pg_->row, c).typeId() == QMetaType::LongLong ? ValueType::Integer
                                                                                   : ValueType::Real;
-        case pg::kBytea:
+        case pg::Holds::Bytes:
             return ValueType::Blob;
-        default:
-            return ValueType::Text;
+        case pg::Holds::Text:
+            break;
         }
+        return ValueType::Text;
     }
     return static_cast<ValueType>(sqlite3_column_type(stmt_, col));
 }

@@ -187,30 +187,45 @@ QByteArray Result::blob(int row, int col) const {
     PQfreemem(bytes);
     return out;
 }
-QVariant Result::value(int row, int col) const {
-    if (isNull(row, col)) return QVariant();
-    switch (type(col)) {
+Holds holds(unsigned typeOid) {
+    switch (typeOid) {
     case kBool:
     case kInt2:
     case kInt4:
     case kInt8:
     case kOid:
-        return QVariant(integer(row, col));
+        return Holds::Integer;
     case kFloat4:
     case kFloat8:
+        return Holds::Real;
+    case kNumeric:
+        return Holds::Numeric;
+    case kBytea:
+        return Holds::Bytes;
+    default:
+        return Holds::Text;
+    }
+}
+QVariant Result::value(int row, int col) const {
+    if (isNull(row, col)) return QVariant();
+    switch (holds(type(col))) {
+    case Holds::Integer:
+        return QVariant(integer(row, col));
+    case Holds::Real:
         return QVariant(real(row, col));
-    case kNumeric: {
+    case Holds::Numeric: {
         // Sums of whole numbers come back as numeric; they stay whole numbers.
         const char* p = raw(row, col);
         if (!std::strchr(p, '.') && !std::strchr(p, 'e') && !std::strchr(p, 'N') && length(row, col) < 18)
             return QVariant(static_cast<qint64>(std::strtoll(p, nullptr, 10)));
         return QVariant(real(row, col));
     }
-    case kBytea:
+    case Holds::Bytes:
         return QVariant(blob(row, col));
-    default:
-        return QVariant(text(row, col));
+    case Holds::Text:
+        break;
     }
+    return QVariant(text(row, col));
 }
 
 // ---------------------------------------------------------------------------------------------

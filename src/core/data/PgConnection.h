@@ -54,6 +54,10 @@ enum TypeOid : unsigned {
     kNumeric = 1700,
 };
 
+// What a column of a server type holds, the one place that sorts the type ids.
+enum class Holds { Integer, Real, Numeric, Bytes, Text };
+Holds holds(unsigned typeOid);
+
 // One result, owned.
 class Result {
 public:
