@@ -7,6 +7,7 @@
 #include "core/data/Dataset.h"
 #include "core/master/ReportTables.h"
 #include "report/Factory.h"
+#include "ui/common/AppStyle.h"
 #include "ui/designer/DesignCanvas.h"
 #include "ui/designer/DesignerWindow.h"
 
@@ -181,6 +182,7 @@ BENCHMARK_CAPTURE(drag, all_300, true)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    gz::ui::useProgramStyle();
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPointSize(10);
     QApplication::setFont(font);

@@ -15,6 +15,7 @@
 #include "core/data/Numbering.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
+#include "ui/common/AppStyle.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/wages/DocumentEntryWindow.h"
 #include "ui/wages/DocumentListWindow.h"
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     keepFreedMemory();
     QApplication app(argc, argv);
+    gz::ui::useProgramStyle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

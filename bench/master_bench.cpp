@@ -12,6 +12,7 @@
 #include "core/master/Employees.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
+#include "ui/common/AppStyle.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/master/EmployeeWindows.h"
 #include "ui/master/MasterWidgets.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     keepFreedMemory();
     QApplication app(argc, argv);
+    gz::ui::useProgramStyle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

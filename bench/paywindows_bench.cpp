@@ -13,6 +13,7 @@
 #include "core/data/Memory.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
+#include "ui/common/AppStyle.h"
 #include "ui/payroll/PayrollEditWindow.h"
 #include "ui/payroll/PayrollWindow.h"
 #include "ui/payroll/SummaryWindow.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     keepFreedMemory();
     QApplication app(argc, argv);
+    gz::ui::useProgramStyle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

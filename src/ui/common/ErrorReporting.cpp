@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/session/ErrorLog.h"
+#include "ui/common/AppStyle.h"
 #include "ui/dialogs/ErrorDialog.h"
 
 #include <QDateTime>
@@ -76,7 +77,9 @@ void setErrorPresenter(ErrorPresenter p) {
     presenter() = std::move(p);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    useProgramStyle();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -44,7 +44,8 @@ bool guarded(const QObject* component, const std::function<void()>& fn);
 using ErrorPresenter = std::function<void(const ReportedError&)>;
 void setErrorPresenter(ErrorPresenter presenter); // empty restores the error dialog
 
-// The program's application object: errors escaping an event handler go to reportError.
+// The program's application object: errors escaping an event handler go to reportError; the
+// widgets are drawn in the program's style (AppStyle).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

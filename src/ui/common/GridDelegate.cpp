@@ -15,6 +15,23 @@ QStyle* styleOf(const QStyleOptionViewItem& option) {
 
 } // namespace
 
+const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font) const {
+    // A list repeats its texts (dates, workshops, the same amounts): each is shaped once. The cache
+    // is bounded and forgets everything when the font changes.
+    if (font != textFont_ || texts_.size() > 4096) {
+        texts_.clear();
+        textFont_ = font;
+    }
+    auto it = texts_.find(text);
+    if (it == texts_.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        it = texts_.insert(text, laid);
+    }
+    return it.value();
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     std::array<QModelRoleData, 5> roles{
@@ -49,18 +66,31 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             colour = qvariant_cast<QBrush>(roles[2].data()).color();
         else
             colour = option.palette.color(group, QPalette::Text);
-        const Qt::Alignment align = roles[1].data().isValid()
-                                        ? Qt::Alignment(roles[1].data().toInt())
-                                        : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const QFontMetrics& fm = option.fontMetrics;
-        const QString shown = fm.horizontalAdvance(text) > box.width()
-                                  ? fm.elidedText(text, option.textElideMode, box.width())
-                                  : text;
+        const Qt::Alignment align = QStyle::visualAlignment(
+            option.direction, roles[1].data().isValid() ? Qt::Alignment(roles[1].data().toInt())
+                                                        : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         painter->save();
         painter->setPen(colour);
         painter->setFont(option.font);
-        painter->drawText(box, int(QStyle::visualAlignment(option.direction, align)) | Qt::TextSingleLine,
-                          shown);
+        const QStaticText& laid = laidOut(text, option.font);
+        const QSizeF size = laid.size();
+        if (size.width() > box.width()) {
+            // Cut off with an ellipsis, as Qt's own cells are.
+            painter->drawText(box, int(align) | Qt::TextSingleLine,
+                              option.fontMetrics.elidedText(text, option.textElideMode, box.width()));
+        } else {
+            qreal x = box.left();
+            if (align & Qt::AlignRight)
+                x = box.left() + box.width() - size.width();
+            else if (align & Qt::AlignHCenter)
+                x = box.left() + (box.width() - size.width()) / 2;
+            qreal y = box.top() + (box.height() - size.height()) / 2;
+            if (align & Qt::AlignTop)
+                y = box.top();
+            else if (align & Qt::AlignBottom)
+                y = box.top() + box.height() - size.height();
+            painter->drawStaticText(QPointF(x, y), laid);
+        }
         painter->restore();
     }
     if (option.state & QStyle::State_HasFocus) {

@@ -2,9 +2,12 @@
 // The grids' cell painter. Qt's own item painting lays every cell's text out in a QTextLayout
 // and asks the model for a dozen roles; a list window of 25 rows then takes milliseconds to
 // paint, and it is painted again after every posting. Plain text cells are drawn here directly
-// (same margins, colours, selection and elision); cells with a check box or a picture are left
-// to Qt.
+// (same margins, colours, selection and elision), each distinct text shaped once; cells with a
+// check box or a picture are left to Qt.
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace gz::ui {
@@ -15,6 +18,12 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+
+    mutable QHash<QString, QStaticText> texts_;
+    mutable QFont textFont_;
 };
 
 } // namespace gz::ui
