@@ -9,13 +9,13 @@
 //     document in the same run.
 
 #include "bench/common/PaintWatch.h"
+#include "bench/common/WindowBenchMain.h"
 #include "bench/common/WritableFactory.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
-#include "ui/common/AppStyle.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/wages/DocumentEntryWindow.h"
 #include "ui/wages/DocumentListWindow.h"
@@ -252,13 +252,5 @@ BENCHMARK(BM_PostCore200)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepFreedMemory();
-    QApplication app(argc, argv);
-    gz::ui::useProgramStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setPrompter(nullptr);
-    return 0;
+    return gz::bench::runWindowBenchmarks(argc, argv);
 }

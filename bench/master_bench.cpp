@@ -7,12 +7,12 @@
 
 #include "bench/common/FactoryGenerator.h"
 #include "bench/common/PaintWatch.h"
+#include "bench/common/WindowBenchMain.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/master/Employees.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
-#include "ui/common/AppStyle.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/master/EmployeeWindows.h"
 #include "ui/master/MasterWidgets.h"
@@ -160,12 +160,5 @@ BENCHMARK(BM_EmployeeEditorWithPhoto)->UseManualTime()->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepFreedMemory();
-    QApplication app(argc, argv);
-    gz::ui::useProgramStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gz::bench::runWindowBenchmarks(argc, argv);
 }

@@ -8,12 +8,12 @@
 
 #include "bench/common/FactoryGenerator.h"
 #include "bench/common/PaintWatch.h"
+#include "bench/common/WindowBenchMain.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Memory.h"
 #include "core/session/ProgramFolder.h"
 #include "core/session/RunValues.h"
-#include "ui/common/AppStyle.h"
 #include "ui/payroll/PayrollEditWindow.h"
 #include "ui/payroll/PayrollWindow.h"
 #include "ui/payroll/SummaryWindow.h"
@@ -175,12 +175,5 @@ BENCHMARK(BM_SummaryFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepFreedMemory();
-    QApplication app(argc, argv);
-    gz::ui::useProgramStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gz::bench::runWindowBenchmarks(argc, argv);
 }
