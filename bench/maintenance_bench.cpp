@@ -6,9 +6,9 @@
 //   durable_s  the same bytes copied and synced to the disk (what a backup must at least do)
 //   backup_s   writeVerifiedBackup: held, copied, checked beside the copy, synced, opened with
 //              the key, renamed
-//   check_s    the quick check alone on an open connection: the check runs beside the copy on a
-//              thread of its own and takes longer than the copy and its sync, so backup_s cannot
-//              fall below it (the engine's check of one file runs on one thread)
+//   check_s    the quick check alone on a keyed connection (the engine's check on one thread);
+//              the backup's check is checkFileIntegrity, whose pages are decrypted by threads
+//              ahead of the walk (BM_FileCheckQuick against BM_IntegrityCheckQuick)
 //   compact_s  compactDataFile after a month of lines was deleted, on a file of this version
 //              (free pages given back in place)
 //   compact_first_s  the same on a file of an older version (the cached factory is one), which
@@ -138,6 +138,14 @@ void BM_IntegrityCheckQuick(benchmark::State& state) {
         benchmark::DoNotOptimize(checkIntegrity(*db, CheckDepth::Quick));
 }
 BENCHMARK(BM_IntegrityCheckQuick)->Iterations(3)->Unit(benchmark::kSecond);
+
+// The same check by the file's path, its pages decrypted by threads ahead of the walk.
+void BM_FileCheckQuick(benchmark::State& state) {
+    const QString source = factoryFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkFileIntegrity(source));
+}
+BENCHMARK(BM_FileCheckQuick)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/data/Database.h"
 
 #include "core/data/Errors.h"
+#include "core/data/FileKey.h"
 #include "core/data/PgConnection.h"
 #include "core/data/Schema.h"
 
@@ -14,19 +15,23 @@
 
 namespace gz {
 
+const QByteArray& dataFileKey() {
+    // Every data file is keyed with the system's fixed database password.
+    static const QByteArray key =
+        QCryptographicHash::hash(QByteArrayLiteral("461750"), QCryptographicHash::Sha256);
+    return key;
+}
+
 namespace {
 
-// Every data file is keyed with the system's fixed database password. The key is given raw (the
-// SHA-256 of the password) so that opening skips the slow password-to-key derivation, which
-// would otherwise cost more than the rest of the start-up together.
+// The key is given raw so that opening skips the slow password-to-key derivation, which would
+// otherwise cost more than the rest of the start-up together.
 QByteArray keyPragma() {
-    static const QByteArray pragma =
-        "PRAGMA key = \"x'" +
-        QCryptographicHash::hash(QByteArrayLiteral("461750"), QCryptographicHash::Sha256).toHex() + "'\";";
+    static const QByteArray pragma = "PRAGMA key = \"x'" + dataFileKey().toHex() + "'\";";
     return pragma;
 }
 // Must be the same on every open of a file; 4096 reads and writes faster than the default.
-const char* const kPagePragma = "PRAGMA cipher_page_size = 4096;";
+const QByteArray kPagePragma = "PRAGMA cipher_page_size = " + QByteArray::number(kDataFilePageSize) + ';';
 
 QString lastError(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
@@ -639,7 +644,7 @@ void Database::connect(bool create) {
         sqlite3_finalize(st);
     }
     if (cipher.isEmpty()) refuse(QStringLiteral("加密功能不可用 (SQLCipher)"));
-    if (sqlite3_exec(db_, kPagePragma, nullptr, nullptr, nullptr) != SQLITE_OK) refuse(lastError(db_));
+    if (sqlite3_exec(db_, kPagePragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) refuse(lastError(db_));
     // A year of lines runs to a few hundred MB; a 64 MB page cache keeps a month's summary and the
     // payroll refresh in memory (the default 2 MB makes them re-read and re-decrypt pages).
     sqlite3_exec(db_, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);

@@ -49,10 +49,8 @@ QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const P
                 QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
         // The check reads the very state being copied, through its own connection, while the
         // bytes are copied: it starts under the hold, so nobody can commit in between.
-        std::future<QStringList> check = std::async(std::launch::async, [source] {
-            auto reader = Database::open(source);
-            return checkIntegrity(*reader, CheckDepth::Quick);
-        });
+        std::future<QStringList> check =
+            std::async(std::launch::async, [source] { return checkFileIntegrity(source); });
         const qint64 size = in.size();
         copyBytes(in, out.file(), progress, 0, size);
         out.sync();

@@ -42,8 +42,7 @@ void compactDataFile(const QString& path, const Progress& progress) {
     // From here until db closes nobody can commit to the data file.
     writeCompactedCopy(*db, out.tempPath());
     {
-        auto copy = Database::open(out.tempPath());
-        const QStringList problems = checkIntegrity(*copy, CheckDepth::Quick);
+        const QStringList problems = checkFileIntegrity(out.tempPath());
         if (!problems.isEmpty())
             throw databaseError(
                 QStringLiteral("压缩后的数据文件检查未通过: %1").arg(problems.mid(0, 10).join(u'\n')));

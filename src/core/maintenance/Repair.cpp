@@ -45,8 +45,7 @@ RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, c
     r.recovered = recoverReadableData(data, out.tempPath(), progress);
     out.reopen();
     {
-        auto db = Database::open(out.tempPath());
-        const QStringList problems = checkIntegrity(*db, CheckDepth::Quick);
+        const QStringList problems = checkFileIntegrity(out.tempPath());
         if (!problems.isEmpty())
             throw databaseError(
                 QStringLiteral("恢复出的数据文件检查未通过:\n%1").arg(problems.mid(0, 10).join(u'\n')));

@@ -80,8 +80,7 @@ QString keepSafetyCopy(const ProgramFolder& folder, const QDateTime& now) {
 
 Outcome<> checkReplacement(const QString& file) {
     if (auto r = openable(file); !r) return r;
-    auto db = Database::open(file);
-    const QStringList problems = checkIntegrity(*db, CheckDepth::Quick);
+    const QStringList problems = checkFileIntegrity(file);
     if (!problems.isEmpty()) return refuse(damagedText(file, problems));
     return done();
 }

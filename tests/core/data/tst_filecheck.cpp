@@ -1,0 +1,166 @@
+// The quick check of a data file by its path (pages decrypted by threads ahead of the engine's
+// walk) against the engine's own check on a keyed connection, and what it must leave alone.
+
+#include "common/DataFiles.h"
+#include "core/data/DataFileCare.h"
+#include "core/data/Errors.h"
+#include "core/data/FileKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gz;
+using namespace gz::test;
+
+namespace {
+
+constexpr qint64 kPage = kDataFilePageSize;
+
+// The verdict of the engine's check on a connection keyed as the program keys it.
+bool soundOnKeyedConnection(const QString& path) {
+    try {
+        auto db = Database::open(path);
+        return checkIntegrity(*db, CheckDepth::Quick).isEmpty();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void overwritePage(const QString& path, qint64 page, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(page * kPage));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray pageOf(const QString& path, qint64 page) {
+    return bytesOf(path).mid(page * kPage, kPage);
+}
+
+// A write by another program (the engine's command-line shell) that does not wait for a lock:
+// whether it got through.
+bool anotherProgramWrites(const QString& path) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty()) qFatal("the sqlcipher shell is missing");
+    QProcess p;
+    p.start(shell, {QStringLiteral("-bail"), path});
+    p.write("PRAGMA key = \"x'" + dataFileKey().toHex() + "'\";\nPRAGMA cipher_page_size = " +
+            QByteArray::number(kDataFilePageSize) + ";\nUPDATE opcrl SET bh = bh WHERE rowid = 1;\n");
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) qFatal("the sqlcipher shell does not finish");
+    const QByteArray said = p.readAllStandardError();
+    if (p.exitCode() != 0 && !said.contains("locked")) qFatal("sqlcipher: %s", said.constData());
+    return p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestFileCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (gz::test::onServer()) QSKIP("the embedded engine's data file");
+    }
+
+    // Several hundred pages: the threads work ahead of the walk and drop what it passed by.
+    void agreesWithTheKeyedCheck_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("sound file") << "" << true;
+        QTest::newRow("early page spoiled") << "spoil 0.1" << false;
+        QTest::newRow("middle page spoiled") << "spoil 0.5" << false;
+        QTest::newRow("last page spoiled") << "spoil 1.0" << false;
+        QTest::newRow("two pages swapped") << "swap" << false;
+        QTest::newRow("a page of zeros") << "zeros" << false;
+        QTest::newRow("last page cut short") << "cut 1000" << false;
+        QTest::newRow("second half cut off") << "half" << false;
+        QTest::newRow("first page spoiled") << "first" << false;
+    }
+    void agreesWithTheKeyedCheck() {
+        QFETCH(QString, damage);
+        QFETCH(bool, sound);
+        WageHome h;
+        const QString file = h.dataFile();
+        const qint64 pages = QFileInfo(file).size() / kPage;
+        QVERIFY2(pages > 300, qPrintable(QString::number(pages)));
+        const QStringList how = damage.split(u' ');
+        if (how[0] == QLatin1String("spoil")) {
+            const qint64 page = qMin(pages - 1, qMax<qint64>(1, qint64(pages * how[1].toDouble())));
+            QByteArray bytes = pageOf(file, page);
+            bytes[200] = char(bytes[200] ^ 0x01);
+            overwritePage(file, page, bytes);
+        } else if (how[0] == QLatin1String("swap")) {
+            const QByteArray a = pageOf(file, pages / 3), b = pageOf(file, pages / 3 + 7);
+            overwritePage(file, pages / 3, b);
+            overwritePage(file, pages / 3 + 7, a);
+        } else if (how[0] == QLatin1String("zeros")) {
+            overwritePage(file, pages / 2, QByteArray(kPage, '\0'));
+        } else if (how[0] == QLatin1String("cut")) {
+            QVERIFY(QFile::resize(file, QFileInfo(file).size() - how[1].toInt()));
+        } else if (how[0] == QLatin1String("half")) {
+            QVERIFY(QFile::resize(file, pages / 2 * kPage));
+        } else if (how[0] == QLatin1String("first")) {
+            QByteArray bytes = pageOf(file, 0);
+            bytes[1000] = char(bytes[1000] ^ 0x40);
+            overwritePage(file, 0, bytes);
+        }
+        const QByteArray before = bytesOf(file);
+        const QStringList problems = checkFileIntegrity(file);
+        QCOMPARE(problems.isEmpty(), sound);
+        QCOMPARE(soundOnKeyedConnection(file), sound);
+        // A second check of the same file says the same (nothing carried over between opens).
+        QCOMPARE(checkFileIntegrity(file), problems);
+        QCOMPARE(bytesOf(file), before);
+    }
+
+    void fileNotOursIsNamed_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a data file\n").repeated(1000);
+        QTest::newRow("less than a page") << QByteArray(1000, 'x');
+        QTest::newRow("random pages") << QByteArray("\x13\x57\x9b\xdf", 4).repeated(8192);
+    }
+    void fileNotOursIsNamed() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.mdb"));
+        writeBytes(file, content);
+        const QStringList problems = checkFileIntegrity(file);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems[0].contains(QDir::toNativeSeparators(file)), qPrintable(problems[0]));
+        QCOMPARE(bytesOf(file), content);
+    }
+
+    void missingFileIsNamed() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("none.mdb"));
+        const QStringList problems = checkFileIntegrity(file);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY(problems[0].contains(QDir::toNativeSeparators(file)));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // The file is checked while another connection of this program holds it still for a copy:
+    // the check must not loosen that hold (the operating system drops all of a process's locks
+    // on a file when any descriptor of it is closed).
+    void holdOfAnotherConnectionSurvivesTheCheck() {
+        WageHome h(5000);
+        const QString file = h.dataFile();
+        auto holder = Database::open(file);
+        {
+            FileHold hold(*holder);
+            QVERIFY(!anotherProgramWrites(file));
+            QCOMPARE(checkFileIntegrity(file), QStringList());
+            QCOMPARE(checkFileIntegrity(file), QStringList());
+            QVERIFY(!anotherProgramWrites(file));
+        }
+        QVERIFY(anotherProgramWrites(file));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileCheck)
+#include "tst_filecheck.moc"
