@@ -147,6 +147,13 @@ void BM_FileCheckQuick(benchmark::State& state) {
 }
 BENCHMARK(BM_FileCheckQuick)->Iterations(3)->Unit(benchmark::kSecond);
 
+void BM_FileCheckFull(benchmark::State& state) {
+    const QString source = factoryFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkFileIntegrity(source, CheckDepth::Full));
+}
+BENCHMARK(BM_FileCheckFull)->Iterations(2)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -49,11 +49,11 @@ enum class CheckDepth {
 // damaged that the check itself cannot run reports that failure as its problem.
 QStringList checkIntegrity(Database& db, CheckDepth depth);
 
-// The quick check (CheckDepth::Quick) of the data file at `path`, on a read-only connection of its
-// own, several times faster than on a keyed connection: its pages are authenticated and decrypted
-// by threads ahead of the engine's walk. Same results as checkIntegrity; a file that does not open
-// under our key reports that, naming the file.
-QStringList checkFileIntegrity(const QString& path);
+// The check of the data file at `path` on a read-only connection of its own, faster than on a
+// keyed connection: its pages are authenticated and decrypted by threads ahead of the engine's
+// walk. Same results as checkIntegrity; a file that does not open under our key reports that,
+// naming the file.
+QStringList checkFileIntegrity(const QString& path, CheckDepth depth = CheckDepth::Quick);
 
 // Whether the file gives its free pages back in place: files made by this version do; those of
 // older versions need one rewrite (writeCompactedCopy), after which they do too.

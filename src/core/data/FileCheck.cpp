@@ -10,6 +10,8 @@
 // keyed connection.
 
 #include "core/data/DataFileCare.h"
+#include "core/data/Database.h"
+#include "core/data/Errors.h"
 #include "core/data/FileKey.h"
 
 #include <QDir>
@@ -514,7 +516,7 @@ void registerCheckLayer() {
 
 } // namespace
 
-QStringList checkFileIntegrity(const QString& path) {
+QStringList checkFileIntegrity(const QString& path, CheckDepth depth) {
     registerCheckLayer();
     const QByteArray name = path.toUtf8();
     sqlite3* db = nullptr;
@@ -532,10 +534,14 @@ QStringList checkFileIntegrity(const QString& path) {
         sqlite3_close(db);
         return problems;
     }
+    sqlite3_extended_result_codes(db, 1);
     // Waits for a writer's commit like any reader of the file.
     sqlite3_busy_timeout(db, 15000);
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    // The full check looks rows up in their indexes again and again: the keyed connection's cache.
+    if (depth == CheckDepth::Full) sqlite3_exec(db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
+    int rc = sqlite3_prepare_v2(db, depth == CheckDepth::Quick ? "PRAGMA quick_check" : "PRAGMA integrity_check",
+                                -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         problems << QString::fromUtf8(text ? text : "");
@@ -544,6 +550,16 @@ QStringList checkFileIntegrity(const QString& path) {
     if (rc != SQLITE_DONE) problems = fail(QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_finalize(st);
     sqlite3_close(db);
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        // A program that stopped part-way through a write left its journal beside the file: only a
+        // connection that may write can play it back before the check, as every open does.
+        try {
+            auto keyed = Database::open(path);
+            return checkIntegrity(*keyed, depth);
+        } catch (const Error& e) {
+            return fail(e.message());
+        }
+    }
     if (problems == QStringList{QStringLiteral("ok")}) return {};
     if (problems.isEmpty()) problems << QStringLiteral("检查没有结果");
     return problems;

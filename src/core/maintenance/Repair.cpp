@@ -13,13 +13,7 @@
 namespace gz {
 
 QStringList checkDataFile(const QString& path) {
-    std::unique_ptr<Database> db;
-    try {
-        db = Database::open(path);
-    } catch (const Error& e) {
-        return {e.message()};
-    }
-    return checkIntegrity(*db, CheckDepth::Full);
+    return checkFileIntegrity(path, CheckDepth::Full);
 }
 
 QStringList checkData(const ProgramFolder& folder) {

@@ -21,10 +21,10 @@ namespace {
 constexpr qint64 kPage = kDataFilePageSize;
 
 // The verdict of the engine's check on a connection keyed as the program keys it.
-bool soundOnKeyedConnection(const QString& path) {
+bool soundOnKeyedConnection(const QString& path, CheckDepth depth) {
     try {
         auto db = Database::open(path);
-        return checkIntegrity(*db, CheckDepth::Quick).isEmpty();
+        return checkIntegrity(*db, depth).isEmpty();
     } catch (const Error&) {
         return false;
     }
@@ -111,9 +111,11 @@ private slots:
         const QByteArray before = bytesOf(file);
         const QStringList problems = checkFileIntegrity(file);
         QCOMPARE(problems.isEmpty(), sound);
-        QCOMPARE(soundOnKeyedConnection(file), sound);
+        QCOMPARE(soundOnKeyedConnection(file, CheckDepth::Quick), sound);
         // A second check of the same file says the same (nothing carried over between opens).
         QCOMPARE(checkFileIntegrity(file), problems);
+        QCOMPARE(checkFileIntegrity(file, CheckDepth::Full).isEmpty(), sound);
+        QCOMPARE(soundOnKeyedConnection(file, CheckDepth::Full), sound);
         QCOMPARE(bytesOf(file), before);
     }
 
@@ -133,6 +135,27 @@ private slots:
         QVERIFY(!problems.isEmpty());
         QVERIFY2(problems[0].contains(QDir::toNativeSeparators(file)), qPrintable(problems[0]));
         QCOMPARE(bytesOf(file), content);
+    }
+
+    // A copy taken while a write was under way, as a crash leaves it: the journal is played back
+    // first (as every open of the file does) and the file is then sound.
+    void fileWithJournalOfUnfinishedWrite() {
+        WageHome h(20000);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("shdb.mdb"));
+        const QStringList rows = dumpFile(h.dataFile());
+        {
+            auto db = Database::open(h.dataFile());
+            db->execScript(QStringLiteral("PRAGMA cache_size = 10; BEGIN; UPDATE jjgzdetail SET remark = 'x';"));
+            QVERIFY(QFile::copy(h.dataFile(), copy));
+            QVERIFY(QFile::copy(h.dataFile() + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+            db->execScript(QStringLiteral("ROLLBACK;"));
+        }
+        // Changed pages had already gone to the file.
+        QVERIFY(bytesOf(copy) != bytesOf(h.dataFile()));
+        QCOMPARE(checkFileIntegrity(copy), QStringList());
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+        QCOMPARE(dumpFile(copy), rows);
     }
 
     void missingFileIsNamed() {
