@@ -49,9 +49,10 @@ constexpr char kFileHeader[kSalt] = "SQLite format 3";
 // Pages are read and decrypted in pieces of this many, and this many pieces ahead of the walk.
 constexpr int kChunkPages = 32;
 constexpr int kAheadChunks = 8;
-// Decrypted pages the walk has not reached yet are kept up to this many (64 MB); beyond it the
-// ones farthest from the walk are dropped and decrypted again if it comes to them.
-constexpr size_t kMaxWaitingPages = 16384;
+// Decrypted pages the walk has not reached yet are kept up to a quarter of the file, at most this
+// many (64 MB); beyond it the ones farthest from the walk are dropped and decrypted again if it
+// comes to them.
+constexpr long kMaxWaitingPages = 16384;
 
 using Bytes = std::unique_ptr<unsigned char[]>;
 
@@ -185,6 +186,7 @@ public:
         if (raw_->pMethods->xFileSize(raw_, &size) != SQLITE_OK) return;
         pages_ = quint32(size / kPage);
         chunks_ = int((pages_ + kChunkPages - 1) / kChunkPages);
+        maxWaiting_ = std::clamp(long(pages_ / 4), long(kChunkPages) * 2, kMaxWaitingPages);
         state_.reset(new std::atomic<unsigned char>[pages_]);
         for (quint32 p = 0; p < pages_; ++p)
             state_[p].store(Unread, std::memory_order_relaxed);
@@ -333,7 +335,7 @@ private:
                 }
             }
             l.lock();
-            if (ready_.load(std::memory_order_relaxed) > long(kMaxWaitingPages)) dropFarthest();
+            if (ready_.load(std::memory_order_relaxed) > maxWaiting_) dropFarthest();
         }
     }
 
@@ -341,7 +343,7 @@ private:
     // farthest from the walk (they are made again if the walk comes to them).
     void dropFarthest() {
         const int focus = focus_.load(std::memory_order_relaxed);
-        while (ready_.load(std::memory_order_relaxed) > long(kMaxWaitingPages)) {
+        while (ready_.load(std::memory_order_relaxed) > maxWaiting_) {
             int far = -1;
             for (int c = 0; c < chunks_; ++c)
                 if (readyInChunk_[c].load(std::memory_order_relaxed) > 0 &&
@@ -386,6 +388,7 @@ private:
     std::vector<unsigned char*> slot_;
     std::unique_ptr<std::atomic<int>[]> readyInChunk_;
     std::atomic<long> ready_{0};
+    long maxWaiting_ = kMaxWaitingPages;
     std::atomic<int> focus_{-1};
     std::atomic<int> direction_{-1};
     std::atomic<int> idleWorkers_{0};
