@@ -497,6 +497,11 @@ int checkOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* o
         Keys keys;
         if (c->real->pMethods->xRead(c->real, salt, kSalt, 0) == SQLITE_OK && makeKeys(salt, &keys))
             c->pages = new PageSource(c->real, keys, std::max(1, QThread::idealThreadCount() - 1));
+        // Never read the data file as it lies: a plain database would pass as one of ours.
+        if (!c->pages) {
+            c->real->pMethods->xClose(c->real);
+            return SQLITE_CANTOPEN;
+        }
     }
     c->base.pMethods = &kCheckFileMethods;
     return SQLITE_OK;

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 using namespace gz;
 using namespace gz::test;
@@ -55,6 +56,20 @@ bool anotherProgramWrites(const QString& path) {
     const QByteArray said = p.readAllStandardError();
     if (p.exitCode() != 0 && !said.contains("locked")) qFatal("sqlcipher: %s", said.constData());
     return p.exitCode() == 0;
+}
+
+// An unencrypted database file: sound to the engine, but not one of ours.
+QByteArray plainDatabase() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA page_size = 4096; CREATE TABLE jjgzlist (intno text);"
+                 "INSERT INTO jjgzlist VALUES ('0000000001');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return bytesOf(path);
 }
 
 } // namespace
@@ -125,6 +140,7 @@ private slots:
         QTest::newRow("text") << QByteArray("not a data file\n").repeated(1000);
         QTest::newRow("less than a page") << QByteArray(1000, 'x');
         QTest::newRow("random pages") << QByteArray("\x13\x57\x9b\xdf", 4).repeated(8192);
+        QTest::newRow("plain database of the same tables") << plainDatabase();
     }
     void fileNotOursIsNamed() {
         QFETCH(QByteArray, content);
