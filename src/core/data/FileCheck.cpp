@@ -28,6 +28,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <sqlcipher/sqlite3.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -199,8 +200,12 @@ public:
         focus_.store(-1);
         locked_ = true;
         stop_ = false;
-        for (int i = 0; i < threads_; ++i)
-            workers_.emplace_back([this] { work(); });
+        try {
+            for (int i = 0; i < threads_; ++i)
+                workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the engine's thread decrypts every page itself.
+        }
     }
 
 private:
