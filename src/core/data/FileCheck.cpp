@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -185,7 +186,28 @@ public:
         }
         sqlite3_int64 size = 0;
         if (raw_->pMethods->xFileSize(raw_, &size) != SQLITE_OK) return;
-        pages_ = quint32(size / kPage);
+        try {
+            prepare(quint32(size / kPage));
+        } catch (const std::bad_alloc&) {
+            // Not enough memory to work ahead: the engine's thread decrypts every page itself.
+            pages_ = 0;
+            return;
+        }
+        locked_ = true;
+        stop_ = false;
+        try {
+            for (int i = 0; i < threads_; ++i)
+                workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the engine's thread decrypts the pages not made ahead itself.
+        }
+    }
+
+private:
+    enum PageState : unsigned char { Unread, Claimed, Ready, Failed, Done };
+
+    void prepare(quint32 pages) {
+        pages_ = pages;
         chunks_ = int((pages_ + kChunkPages - 1) / kChunkPages);
         maxWaiting_ = std::clamp(long(pages_ / 4), long(kChunkPages) * 2, kMaxWaitingPages);
         state_.reset(new std::atomic<unsigned char>[pages_]);
@@ -198,18 +220,7 @@ public:
         taken_.assign(size_t(chunks_), false);
         ready_.store(0);
         focus_.store(-1);
-        locked_ = true;
-        stop_ = false;
-        try {
-            for (int i = 0; i < threads_; ++i)
-                workers_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the engine's thread decrypts every page itself.
-        }
     }
-
-private:
-    enum PageState : unsigned char { Unread, Claimed, Ready, Failed, Done };
 
     // Page `index` (counted from 0) into `out`.
     int page(quint32 index, unsigned char* out) {
@@ -290,6 +301,8 @@ private:
         if (free_.empty()) {
             constexpr int kBlockPages = 256;
             blocks_.emplace_back(new unsigned char[size_t(kBlockPages) * kPage]);
+            // Room for every buffer there is: giving one back never allocates.
+            free_.reserve(blocks_.size() * kBlockPages);
             for (int i = 0; i < kBlockPages; ++i)
                 free_.push_back(blocks_.back().get() + size_t(i) * kPage);
         }
@@ -299,6 +312,14 @@ private:
     }
 
     void work() {
+        try {
+            workAhead();
+        } catch (const std::bad_alloc&) {
+            // This worker stops; the pages it has not claimed are decrypted by the engine's thread.
+        }
+    }
+
+    void workAhead() {
         PageDecoder decoder(keys_);
         std::vector<unsigned char> stored(size_t(kChunkPages) * kPage);
         std::vector<unsigned char*> buffers;
