@@ -510,6 +510,11 @@ const sqlite3_io_methods kCheckFileMethods = {
     nullptr,   nullptr,    nullptr,           nullptr,     nullptr,        nullptr,
 };
 
+// Two workers decrypt faster than the engine walks; the engine's thread is the last core's.
+int workerCount() {
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+}
+
 int checkOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     CheckFile* c = self(f);
     c->base.pMethods = nullptr;
@@ -522,7 +527,7 @@ int checkOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* o
         unsigned char salt[kSalt] = {};
         Keys keys;
         if (c->real->pMethods->xRead(c->real, salt, kSalt, 0) == SQLITE_OK && makeKeys(salt, &keys))
-            c->pages = new PageSource(c->real, keys, std::max(1, QThread::idealThreadCount() - 1));
+            c->pages = new PageSource(c->real, keys, workerCount());
         // Never read the data file as it lies: a plain database would pass as one of ours.
         if (!c->pages) {
             c->real->pMethods->xClose(c->real);
