@@ -8,7 +8,7 @@
 //              the key, renamed
 //   check_s    the quick check alone on a keyed connection (the engine's check on one thread);
 //              the backup's check is checkFileIntegrity, whose pages are decrypted by threads
-//              ahead of the walk (BM_FileCheckQuick against BM_IntegrityCheckQuick)
+//              ahead of the walk (BM_FileCheck against BM_KeyedCheck)
 //   compact_s  compactDataFile after a month of lines was deleted, on a file of this version
 //              (free pages given back in place)
 //   compact_first_s  the same on a file of an older version (the cached factory is one), which
@@ -20,7 +20,6 @@
 #include "core/data/Memory.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
-#include "core/maintenance/Repair.h"
 #include "core/session/ProgramFolder.h"
 
 #include <QElapsedTimer>
@@ -123,36 +122,26 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupAndCompactAgainstPlainCopy)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
-// 修复数据 and gzgl check: the full check (indexes compared with their tables too).
-void BM_IntegrityCheckFull(benchmark::State& state) {
-    const QString source = factoryFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(checkDataFile(source));
-}
-BENCHMARK(BM_IntegrityCheckFull)->Iterations(2)->Unit(benchmark::kSecond);
-
-// The check that verifies every backup and every file taken by a restore.
-void BM_IntegrityCheckQuick(benchmark::State& state) {
+// Each check on a keyed connection (the engine decrypting on its one thread) and by the file's
+// path (checkFileIntegrity: pages decrypted by threads ahead of the walk). Backups, restores,
+// compaction and repair run the quick one by path; 修复数据 and gzgl check the full one by path.
+void BM_KeyedCheck(benchmark::State& state) {
+    const CheckDepth depth = state.range(0) ? CheckDepth::Full : CheckDepth::Quick;
     auto db = Database::open(factoryFile());
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkIntegrity(*db, CheckDepth::Quick));
+        benchmark::DoNotOptimize(checkIntegrity(*db, depth));
+    state.SetLabel(state.range(0) ? "full" : "quick");
 }
-BENCHMARK(BM_IntegrityCheckQuick)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KeyedCheck)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
-// The same check by the file's path, its pages decrypted by threads ahead of the walk.
-void BM_FileCheckQuick(benchmark::State& state) {
+void BM_FileCheck(benchmark::State& state) {
+    const CheckDepth depth = state.range(0) ? CheckDepth::Full : CheckDepth::Quick;
     const QString source = factoryFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkFileIntegrity(source));
+        benchmark::DoNotOptimize(checkFileIntegrity(source, depth));
+    state.SetLabel(state.range(0) ? "full" : "quick");
 }
-BENCHMARK(BM_FileCheckQuick)->Iterations(3)->Unit(benchmark::kSecond);
-
-void BM_FileCheckFull(benchmark::State& state) {
-    const QString source = factoryFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(checkFileIntegrity(source, CheckDepth::Full));
-}
-BENCHMARK(BM_FileCheckFull)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FileCheck)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 } // namespace
 

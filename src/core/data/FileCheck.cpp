@@ -1,13 +1,13 @@
-// The quick check of a data file by its path, with the pages' authentication and decryption
-// spread over the machine's cores.
+// The check of a data file by its path, with the pages' authentication and decryption spread
+// over the machine's cores.
 //
 // The engine's own check on a keyed connection reads, authenticates and decrypts every page on
-// the one thread that walks the trees; that work is two thirds of the check. Here the engine
+// the one thread that walks the trees; that work is two thirds of the quick check. Here the engine
 // walks a plain (unkeyed) read-only connection over a file layer of our own, which hands it the
 // pages already authenticated and decrypted: threads read the file in large pieces ahead of the
 // walk and decrypt them while the engine checks the pages before. The verdict is the engine's
-// own quick check; a page whose authentication fails is a page the engine cannot get, as on a
-// keyed connection.
+// own check; a page whose authentication fails is a page the engine cannot get, as on a keyed
+// connection.
 
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
@@ -19,7 +19,6 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -55,8 +54,6 @@ constexpr int kAheadChunks = 8;
 // many (64 MB); beyond it the ones farthest from the walk are dropped and decrypted again if it
 // comes to them.
 constexpr long kMaxWaitingPages = 16384;
-
-using Bytes = std::unique_ptr<unsigned char[]>;
 
 struct Keys {
     unsigned char cipher[32];
@@ -438,7 +435,6 @@ struct CheckFile {
     sqlite3_file base;
     sqlite3_file* real;
     PageSource* pages;
-    int lock;
 };
 
 sqlite3_vfs* osLayer() {
@@ -478,18 +474,13 @@ int fileSize(sqlite3_file* f, sqlite3_int64* size) {
 int fileLock(sqlite3_file* f, int level) {
     CheckFile* c = self(f);
     const int rc = c->real->pMethods->xLock(c->real, level);
-    if (rc == SQLITE_OK) {
-        c->lock = std::max(c->lock, level);
-        if (c->pages && c->lock >= SQLITE_LOCK_SHARED) c->pages->setLocked(true);
-    }
+    if (rc == SQLITE_OK && c->pages) c->pages->setLocked(true); // every level holds at least SHARED
     return rc;
 }
 int fileUnlock(sqlite3_file* f, int level) {
     CheckFile* c = self(f);
     if (c->pages && level == SQLITE_LOCK_NONE) c->pages->setLocked(false);
-    const int rc = c->real->pMethods->xUnlock(c->real, level);
-    if (rc == SQLITE_OK) c->lock = level;
-    return rc;
+    return c->real->pMethods->xUnlock(c->real, level);
 }
 int fileCheckReserved(sqlite3_file* f, int* out) {
     return self(f)->real->pMethods->xCheckReservedLock(self(f)->real, out);
@@ -520,7 +511,6 @@ int checkOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* o
     c->base.pMethods = nullptr;
     c->real = reinterpret_cast<sqlite3_file*>(c + 1);
     c->pages = nullptr;
-    c->lock = SQLITE_LOCK_NONE;
     const int rc = osLayer()->xOpen(osLayer(), name, c->real, flags, outFlags);
     if (rc != SQLITE_OK) return rc;
     if (flags & SQLITE_OPEN_MAIN_DB) {
