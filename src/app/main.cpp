@@ -3,6 +3,7 @@
 //   pkvgzgl [--home DIR] [--today yyyy-MM-dd]
 //   pkvgzgl [--home DIR] --design FILE
 //   pkvgzgl --preview FILE.rmp
+//   pkvgzgl FILE.rmp | FILE.rmf
 //
 // --home names the program folder (default: gz::ProgramFolder::defaultRoot()); --today sets the
 // date the program works with (for tests and demonstrations). --exit-at-login prints
@@ -10,7 +11,9 @@
 // --design opens the report designer on a template file instead of the program (a bare file
 // name that is not in the current folder means the one in report/).
 // --preview shows a prepared report (as `gzgl print --out FILE.rmp` writes it) and ends when it
-// is closed, without the data file or a login.
+// is closed, without the data file or a login. A file named on its own (as the desktop's file
+// manager opens one) is shown when it is a prepared report (.rmp) and designed when it is a
+// template (.rmf).
 
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
@@ -22,6 +25,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/common/Windows.h"
 #include "ui/designer/DesignerWindow.h"
@@ -32,9 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 #include <cstdio>
 #include <future>
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     gz::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pkvgzgl"));
     QApplication::setApplicationDisplayName(QStringLiteral("工资管理"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pkvgzgl"));
 
     QCommandLineParser args;
     QCommandLineOption home(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));
@@ -57,18 +60,33 @@ int main(int argc, char** argv) {
     QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show a prepared report"),
                                QStringLiteral("FILE"));
     args.addOptions({home, today, exitAtLogin, design, preview});
+    args.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("a prepared report (.rmp) to show or a template (.rmf) to design"),
+        QStringLiteral("[FILE]"));
     args.addHelpOption();
     args.process(app);
+    bool showing = args.isSet(preview), designing = args.isSet(design);
+    QString previewPath = args.value(preview), designPath = args.value(design);
+    if (const QStringList files = args.positionalArguments(); !files.isEmpty()) {
+        const QString suffix = QFileInfo(files.first()).suffix().toLower();
+        if (files.size() > 1 || showing || designing ||
+            (suffix != QLatin1String("rmp") && suffix != QLatin1String("rmf"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(args.helpText()));
+            return 2;
+        }
+        const bool report = suffix == QLatin1String("rmp");
+        (report ? showing : designing) = true;
+        (report ? previewPath : designPath) = files.first();
+    }
 
-    QTranslator qtbase;
-    if (qtbase.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtbase);
+    gz::ui::installQtTranslations();
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPointSize(10);
     QApplication::setFont(font);
 
     gz::ui::installScriptedPrompterFromEnvironment();
-    if (args.isSet(preview)) return gz::ui::previewFile(args.value(preview));
+    if (showing) return gz::ui::previewFile(previewPath);
 
     QDate day = QDate::currentDate();
     if (args.isSet(today)) {
@@ -89,8 +107,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (args.isSet(design)) {
-        QString file = args.value(design);
+    if (designing) {
+        QString file = designPath;
         if (QFileInfo(file).isRelative() && !file.contains(u'/') && !QFileInfo::exists(file))
             file = gz::report::templatePath(folder, file);
         return gz::ui::guarded(nullptr,

@@ -42,16 +42,31 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         throw fileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
 }
 
+// One of the templates an installed package ships (empty when it has none of that name).
+QByteArray shippedFile(const QString& sharedDir, const QString& subdir, const QString& fileName) {
+    if (sharedDir.isEmpty()) return {};
+    QFile f(QDir(sharedDir).filePath(subdir + u'/' + fileName));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
 } // namespace
 
 QStringList installFactoryTemplates(const ProgramFolder& folder) {
+    return installFactoryTemplates(folder, ProgramFolder::sharedFilesDir());
+}
+
+QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& sharedDir) {
     QStringList written;
     for (const QString& dir : {folder.factoryReportDir(), folder.reportDir()})
         if (!QDir().mkpath(dir))
             throw fileError(QStringLiteral("文件夹 %1 无法建立").arg(QDir::toNativeSeparators(dir)));
     for (const QString& name : factoryTemplateNames()) {
-        const QByteArray bytes = factoryTemplate(name);
+        QByteArray bytes = shippedFile(sharedDir, QStringLiteral("report0"), name);
+        if (bytes.isEmpty()) bytes = factoryTemplate(name);
         if (bytes.isEmpty()) continue;
+        QByteArray starting = shippedFile(sharedDir, QStringLiteral("report"), name);
+        if (starting.isEmpty()) starting = bytes;
         // The factory copies always hold the shipped text, but an unchanged copy is left alone: the
         // program runs this at every start, and rewriting nine files each time costs the disk.
         const QString factory = QDir(folder.factoryReportDir()).filePath(name);
@@ -63,7 +78,7 @@ QStringList installFactoryTemplates(const ProgramFolder& folder) {
         }
         const QString working = QDir(folder.reportDir()).filePath(name);
         if (!QFileInfo::exists(working)) {
-            writeFile(working, bytes);
+            writeFile(working, starting);
             written << working;
         }
     }

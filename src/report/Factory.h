@@ -20,7 +20,10 @@ QByteArray factoryTemplate(const QString& fileName);
 // Writes the shipped templates into report0/ (always: they are the factory copies) and into
 // report/ where a file of that name is missing; a working template is never overwritten.
 // Returns the files written; raises the file error when a folder or file cannot be written.
+// The shipped templates are the installed package's (sharedDir's report0/ and report/, see
+// ProgramFolder::sharedFilesDir()) where it has them, else the copies built into the program.
 QStringList installFactoryTemplates(const ProgramFolder& folder);
+QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& sharedDir);
 
 // The working template's path: the program folder's report/ plus the file name.
 QString templatePath(const ProgramFolder& folder, const QString& fileName);

@@ -118,6 +118,65 @@ private slots:
                  qPrintable(shown(home.filePath(QStringLiteral("b")))));
         QVERIFY(!QFile::exists(view));
     }
+
+    // A file opened from the desktop's file manager comes as the only argument: a prepared report
+    // is shown (no program folder needed), a template opens in the designer (on the program
+    // folder's data), anything else is bad usage.
+    void opensAFileNamedOnItsOwn_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitCode"); // -1: still running (showing the file)
+        QTest::addColumn<bool>("folderMade");
+        QTest::newRow("prepared report") << QStringList{"list.rmp"} << -1 << false;
+        QTest::newRow("template") << QStringList{"gzb.rmf"} << -1 << true;
+        QTest::newRow("other file") << QStringList{"notes.txt"} << 2 << false;
+        QTest::newRow("two files") << QStringList{"list.rmp", "gzb.rmf"} << 2 << false;
+        QTest::newRow("file and --preview") << QStringList{"--preview", "list.rmp", "gzb.rmf"} << 2 << false;
+    }
+    void opensAFileNamedOnItsOwn() {
+        QFETCH(QStringList, files);
+        QFETCH(int, exitCode);
+        QFETCH(bool, folderMade);
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        QProcess gzgl;
+        for (const QStringList& command :
+             {QStringList{QStringLiteral("init")},
+              QStringList{QStringLiteral("print"), QStringLiteral("employee"), QStringLiteral("--out"),
+                          home.filePath(QStringLiteral("list.rmp"))}}) {
+            gzgl.start(QStringLiteral(GZGL_BIN), QStringList{QStringLiteral("--home"), data} + command);
+            QVERIFY(gzgl.waitForFinished(30000));
+            QVERIFY2(gzgl.exitCode() == 0, gzgl.readAllStandardError().constData());
+        }
+        QVERIFY(QFile::copy(QDir(data).filePath(QStringLiteral("report/gzb.rmf")),
+                            home.filePath(QStringLiteral("gzb.rmf"))));
+        QFile notes(home.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+
+        const QString folder = home.filePath(QStringLiteral("folder"));
+        QStringList args{QStringLiteral("--home"), folder, QStringLiteral("--today"),
+                         QStringLiteral("2025-03-10")};
+        for (const QString& f : files)
+            args << (f.startsWith(u'-') ? f : home.filePath(f));
+        QProcess p;
+        p.setProcessEnvironment(env(home.filePath(QStringLiteral("a"))));
+        p.start(QStringLiteral(PKVGZGL_BIN), args);
+        QVERIFY(p.waitForStarted());
+        if (exitCode >= 0) {
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitCode(), exitCode);
+        } else {
+            // the designer opens on the data file, which a new folder gets first
+            if (folderMade)
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    QFile::exists(QDir(folder).filePath(QStringLiteral("works/shdb.mdb"))), 20000);
+            QVERIFY(!p.waitForFinished(3000));
+            QCOMPARE(shown(home.filePath(QStringLiteral("a"))), QString());
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        QCOMPARE(QFile::exists(folder), folderMade);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -179,6 +180,37 @@ private slots:
         const QStringList again = installFactoryTemplates(f);
         QCOMPARE(again, QStringList{damaged});
         QCOMPARE(read(damaged), factoryTemplate(QStringLiteral("gzbt.rmf")));
+    }
+
+    // An installed program starts a new folder from the templates its package ships (which a
+    // site may have adapted), not from the copies built into it; what the package lacks still
+    // comes from the built-in copies.
+    void installTakesThePackagesTemplates_data() {
+        QTest::addColumn<bool>("shipsWorking");
+        QTest::addColumn<bool>("shipsFactory");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("factory copies only") << false << true;
+        QTest::newRow("nothing shipped") << false << false;
+    }
+    void installTakesThePackagesTemplates() {
+        QFETCH(bool, shipsWorking);
+        QFETCH(bool, shipsFactory);
+        QTemporaryDir shared;
+        QVERIFY(QDir(shared.path()).mkpath(QStringLiteral("report")));
+        QVERIFY(QDir(shared.path()).mkpath(QStringLiteral("report0")));
+        const QByteArray working("<report title=\"plant's own\"/>"), factory("<report title=\"shipped\"/>");
+        if (shipsWorking) write(shared.filePath(QStringLiteral("report/gzb.rmf")), working);
+        if (shipsFactory) write(shared.filePath(QStringLiteral("report0/gzb.rmf")), factory);
+        test::TempHome home;
+        const ProgramFolder& f = home.folder();
+        installFactoryTemplates(f, shared.path());
+        const QByteArray builtIn = factoryTemplate(QStringLiteral("gzb.rmf"));
+        const QByteArray expectedFactory = shipsFactory ? factory : builtIn;
+        QCOMPARE(read(QDir(f.factoryReportDir()).filePath(QStringLiteral("gzb.rmf"))), expectedFactory);
+        QCOMPARE(read(templatePath(f, QStringLiteral("gzb.rmf"))), shipsWorking ? working : expectedFactory);
+        // a template the package does not ship comes from the program
+        QCOMPARE(read(templatePath(f, QStringLiteral("gzbs.rmf"))),
+                 factoryTemplate(QStringLiteral("gzbs.rmf")));
     }
 
     void restoreCopiesTheFactoryLayout() {

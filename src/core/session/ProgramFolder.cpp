@@ -19,6 +19,14 @@ QString ProgramFolder::defaultRoot() {
     return base + QStringLiteral("/pkvgzgl");
 }
 
+QString ProgramFolder::sharedFilesDir(const QString& programDir) {
+    QString bin = programDir;
+    if (bin.isEmpty() && QCoreApplication::instance()) bin = QCoreApplication::applicationDirPath();
+    if (bin.isEmpty()) return {};
+    const QString shared = QDir::cleanPath(bin + QStringLiteral("/../share/pkvgzgl"));
+    return QFileInfo(shared + QStringLiteral("/report0")).isDir() ? shared : QString();
+}
+
 QString ProgramFolder::path(const QString& relative) const {
     return root_ + u'/' + relative;
 }

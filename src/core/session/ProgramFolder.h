@@ -11,6 +11,13 @@ public:
     // The folder used when none is named: ~/.local/share/pkvgzgl (outside any build tree, so the
     // data survives a rebuild), unless the executable's own folder already holds works/shdb.mdb.
     static QString defaultRoot();
+    // The read-only files an installed package ships beside the program: share/pkvgzgl next to
+    // the executable's bin folder (/usr/share/pkvgzgl for /usr/bin/pkvgzgl), found relative to the
+    // executable so that an unpacked copy elsewhere finds its own. It holds report/ (the templates
+    // a new program folder starts with) and report0/ (the factory copies). Empty when there is
+    // none (a build tree: the program then uses the copies built into it). programDir defaults to
+    // the running executable's folder.
+    static QString sharedFilesDir(const QString& programDir = QString());
 
     const QString& root() const { return root_; }
     QString path(const QString& relative) const;
