@@ -41,7 +41,8 @@ private slots:
         const QStringList year{"--from", "2025-01-01", "--to", "2025-12-31"};
         const QStringList june{"--from", "2025-06-01", "--to", "2025-06-30"};
         QTest::newRow("summary of the year") << QStringList{"summary", "jj"} + year;
-        QTest::newRow("summary of a month, one workshop") << QStringList{"summary", "jj", "--branch", "0002"} + june;
+        QTest::newRow("summary of a month, one workshop")
+            << QStringList{"summary", "jj", "--branch", "02"} + june;
         QTest::newRow("payroll refresh, year, all rows")
             << QStringList{"payroll", "refresh", "--mode", "all"} + year;
         QTest::newRow("payroll refresh, month") << QStringList{"payroll", "refresh"} + june;
@@ -49,6 +50,19 @@ private slots:
         QTest::newRow("export payroll table") << QStringList{"export", "gzb"};
         QTest::newRow("export employees") << QStringList{"export", "employee"};
         QTest::newRow("export summary") << QStringList{"export", "summary", "jj"} + june;
+    }
+
+    void aggregateNames() {
+        // An expression without a name of its own is named by its text on both engines.
+        const QStringList sql{"sql",
+                              "SELECT count(*), sum(jge) AS total, max(intno), coalesce(sum(sl), 0) FROM "
+                              "jjgzdetail WHERE etdate < '2025-02-01'"};
+        const CliResult embedded = runAdmin(embeddedDir_.path(), sql);
+        const CliResult server = runAdmin(serverDir_.path(), sql);
+        QVERIFY2(embedded.code == 0 && server.code == 0, qPrintable(embedded.err + server.err));
+        QCOMPARE(embedded.out.section(u'\n', 0, 0),
+                 QStringLiteral("count(*),total,max(intno),coalesce(sum(sl), 0)"));
+        QCOMPARE(server.out, embedded.out);
     }
 
     void sameText() {
@@ -62,7 +76,8 @@ private slots:
             // Name the first line that differs.
             const QStringList a = embedded.out.split(u'\n'), b = server.out.split(u'\n');
             for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-                QVERIFY2(a[i] == b[i], qPrintable(QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(a[i], b[i])));
+                QVERIFY2(a[i] == b[i],
+                         qPrintable(QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(a[i], b[i])));
             QCOMPARE(a.size(), b.size());
         }
     }

@@ -459,8 +459,17 @@ CopyReport replaceServerData(Database& target, Database& source, const CopyProgr
     // TRUNCATE waits for every other program's transaction on these tables and holds them off
     // until the commit; the keys start again with the copied ones.
     target.execScript(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(ours.join(QStringLiteral(", "))));
+    // Our indexes are built again after the rows, as for a new file: quicker than keeping them up
+    // row by row, and a restored file that already holds two rows under one number gets the
+    // plain index such a file keeps instead of failing on the unique one.
+    QString drops;
+    for (const QString& name : target.indexNames())
+        if (name.startsWith(QLatin1String("ix_")) || name.startsWith(QLatin1String("ux_")))
+            drops += QStringLiteral("DROP INDEX %1;\n").arg(name);
+    if (!drops.isEmpty()) target.execScript(drops);
     for (const TableDef& t : schemaTables())
         if (ours.contains(t.name)) copyTableToServer(source, *target.server(), t, report, progress);
+    ensureIndexes(target);
     requireSameData(source, target);
     tx.commit();
     return report;

@@ -126,7 +126,7 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
 void openList(Database& db, const Filter& f, Dataset& list) {
     requirePeriod(f.from, f.to);
     list.openTable(db, QStringLiteral("gzb"),
-                   QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh, nf, yf")
+                   QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh, val(nf), val(yf)")
                        .arg(kPeriod, modeConditions(f.mode), filterConditions(f)),
                    filterParams(f));
 }
