@@ -60,8 +60,8 @@ private slots:
         const CliResult embedded = runAdmin(embeddedDir_.path(), sql);
         const CliResult server = runAdmin(serverDir_.path(), sql);
         QVERIFY2(embedded.code == 0 && server.code == 0, qPrintable(embedded.err + server.err));
-        QCOMPARE(embedded.out.section(u'\n', 0, 0),
-                 QStringLiteral("count(*),total,max(intno),coalesce(sum(sl), 0)"));
+        QCOMPARE(embedded.out.section(u'\n', 0, 0).trimmed(),
+                 QStringLiteral("count(*),total,max(intno),\"coalesce(sum(sl), 0)\""));
         QCOMPARE(server.out, embedded.out);
     }
 

@@ -192,27 +192,36 @@ bool isRetryable(const std::exception& e) {
     return dynamic_cast<const pg::RetryableError*>(&e) != nullptr;
 }
 
+// The statements of the other programs a deadlock report names by process number, read while
+// they still hold them (the one that got through is usually still in it).
+static QString otherStatements(Database& db, const QString& report) {
+    static const QRegularExpression blocker(QStringLiteral("blocked by process (\\d+)"));
+    const qint64 self = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    QList<qint64> pids;
+    for (auto it = blocker.globalMatch(report); it.hasNext();) {
+        const qint64 pid = it.next().captured(1).toLongLong();
+        if (pid != self && !pids.contains(pid)) pids << pid;
+    }
+    QString out;
+    for (qint64 pid : pids) {
+        const QVariant q =
+            db.scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = :p1"), {pid});
+        out += QStringLiteral("\n另一程序（进程 %1）的语句：%2")
+                   .arg(pid)
+                   .arg(q.isValid() ? q.toString() : QStringLiteral("（已结束）"));
+    }
+    return out;
+}
+
 void noteRetried(Database& db, const std::exception& e, int attempt) {
     const auto* retryable = dynamic_cast<const pg::RetryableError*>(&e);
     if (!retryable || !db.isOpen()) return;
-    // The server tells the victim only the other programs' process numbers; their statements are
-    // read while they still hold them (the one that got through is usually still in it).
+    // The server tells the victim only the other programs' process numbers.
     QString others;
-    if (retryable->sqlState() == "40P01") {
-        static const QRegularExpression blocker(QStringLiteral("blocked by process (\\d+)"));
-        const qint64 self = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        QList<qint64> pids;
-        for (auto it = blocker.globalMatch(retryable->message()); it.hasNext();) {
-            const qint64 pid = it.next().captured(1).toLongLong();
-            if (pid != self && !pids.contains(pid)) pids << pid;
-        }
-        for (qint64 pid : pids) {
-            const QVariant q =
-                db.scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = :p1"), {pid});
-            others += QStringLiteral("\n另一程序（进程 %1）的语句：%2")
-                          .arg(pid)
-                          .arg(q.isValid() ? q.toString() : QStringLiteral("（已结束）"));
-        }
+    // Reading the other statements must never stop the retry itself.
+    try {
+        if (retryable->sqlState() == "40P01") others = otherStatements(db, retryable->message());
+    } catch (const Error&) {
     }
     writeErrorRow(
         db, ErrorKind::Database, QString(), QStringLiteral("retryingTransaction"),
