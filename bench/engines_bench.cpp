@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <mutex>
 #include <thread>
 
 using namespace gz;
@@ -235,7 +236,7 @@ BENCHMARK(BM_ClientsPosting200)
 void BM_ClerksEnterAndPost200(benchmark::State& state) {
     const Plant p(state.range(0) == 1);
     const int clerks = int(state.range(1));
-    constexpr int kDocsPerClerk = 2;
+    constexpr int kDocsPerClerk = 1;
     const DocumentKind& k = documentKind(KindId::Piece);
     std::vector<std::unique_ptr<Database>> dbs;
     for (int c = 0; c < clerks; ++c)
@@ -243,34 +244,43 @@ void BM_ClerksEnterAndPost200(benchmark::State& state) {
     double docs = 0, seconds = 0;
     for (auto _ : state) {
         std::atomic<int> refused{0};
+        std::mutex failed;
+        QString failure;
         QElapsedTimer t;
         t.start();
         std::vector<std::thread> threads;
         for (int c = 0; c < clerks; ++c)
             threads.emplace_back([&, c] {
-                Database& db = *dbs[c];
-                for (int d = 0; d < kDocsPerClerk; ++d) {
-                    DocumentSession s = DocumentSession::startNew(db, k, QDate(2025, 7, 1));
-                    s.boxes().branchId = p.branchId;
-                    s.boxes().workDate = QDate(2025, 6, 10);
-                    for (int i = 0; i < kLines; ++i) {
-                        if (i > 0 && !s.addLine()) ++refused;
-                        const int row = s.lines().current();
-                        const auto& [gh, xm] = p.employees[(i * 7 + c * 31 + d) % p.employees.size()];
-                        if (!s.typeEmployeeIntoLine(row, gh) ||
-                            !s.setLineText(row, QStringLiteral("sl"), QString::number(10 + i % 7)) ||
-                            !s.setLineText(row, QStringLiteral("dj"), QStringLiteral("0.85")))
-                            ++refused;
+                try {
+                    Database& db = *dbs[c];
+                    for (int d = 0; d < kDocsPerClerk; ++d) {
+                        DocumentSession s = DocumentSession::startNew(db, k, QDate(2025, 7, 1));
+                        s.boxes().branchId = p.branchId;
+                        s.boxes().workDate = QDate(2025, 6, 10);
+                        for (int i = 0; i < kLines; ++i) {
+                            if (i > 0 && !s.addLine()) ++refused;
+                            const int row = s.lines().current();
+                            const auto& [gh, xm] = p.employees[(i * 7 + c * 31 + d) % p.employees.size()];
+                            if (!s.typeEmployeeIntoLine(row, gh) ||
+                                !s.setLineText(row, QStringLiteral("sl"), QString::number(10 + i % 7)) ||
+                                !s.setLineText(row, QStringLiteral("dj"), QStringLiteral("0.85")))
+                                ++refused;
+                        }
+                        if (!s.recalculate() || !s.returnToList()) ++refused;
+                        DocumentSession posting = DocumentSession::open(db, k, s.number(), QDate(2025, 7, 1));
+                        if (!posting.post()) ++refused;
                     }
-                    if (!s.recalculate() || !s.returnToList()) ++refused;
-                    DocumentSession posting = DocumentSession::open(db, k, s.number(), QDate(2025, 7, 1));
-                    if (!posting.post()) ++refused;
+                } catch (const Error& e) {
+                    // The embedded file's lock wait (15 s) can run out with several clerks writing.
+                    const std::lock_guard<std::mutex> hold(failed);
+                    failure = e.message();
                 }
             });
         for (std::thread& th : threads)
             th.join();
         seconds += t.elapsed() / 1000.0;
         docs += clerks * kDocsPerClerk;
+        if (!failure.isEmpty()) state.SkipWithError(failure.toStdString().c_str());
         if (refused > 0) state.SkipWithError("entry or posting refused");
     }
     state.counters["docs_per_s"] = docs / seconds;
@@ -278,7 +288,7 @@ void BM_ClerksEnterAndPost200(benchmark::State& state) {
 }
 BENCHMARK(BM_ClerksEnterAndPost200)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,8 @@
 // a line without its document and a number standing twice are each printed, exit 1.
 
 #include "cli/CliRunner.h"
-#include "common/March.h"
 #include "common/TempHome.h"
+#include "core/wages/WagesFixture.h"
 
 #include <QtTest>
 
@@ -14,9 +14,12 @@ class TestCheckInvariants : public QObject {
     Q_OBJECT
 private slots:
     void soundDataIsOk() {
-        test::TempHome home;
-        test::fillMarch(home);
-        const auto r = runGzgl(home.path(), {"check"});
+        test::Factory f;
+        const QString no = f.document(documentKind(KindId::Piece), {{QStringLiteral("0007"), 3, 1.25}});
+        DocumentSession s = DocumentSession::open(f.db(), documentKind(KindId::Piece), no, test::kToday);
+        test::expectDone(s.post());
+        f.home.closeDb();
+        const auto r = runGzgl(f.home.path(), {"check"});
         QCOMPARE(r.out, QStringLiteral("ok\n"));
         QCOMPARE(r.code, 0);
     }
