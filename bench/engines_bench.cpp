@@ -14,6 +14,7 @@
 #include "core/data/EngineCopy.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
+#include "core/maintenance/Backup.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
 #include "core/session/ProgramFolder.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <mutex>
 #include <thread>
 
 using namespace gz;
@@ -48,7 +50,8 @@ struct Server {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("GZ_PG_DURABLE"), QStringLiteral("1"));
             p.setProcessEnvironment(env);
-            p.start(QStringLiteral(GZ_PGSERVER_SCRIPT), {QStringLiteral("start"), dir, QStringLiteral("55777")});
+            p.start(QStringLiteral(GZ_PGSERVER_SCRIPT),
+                    {QStringLiteral("start"), dir, QStringLiteral("55777")});
             p.waitForFinished(120000);
             conninfo = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
             if (p.exitCode() != 0 || conninfo.isEmpty()) {
@@ -84,11 +87,13 @@ struct Plant {
     explicit Plant(bool serverEngine) : onServer(serverEngine) {
         if (!onServer) bench::copyFactoryTo(dir.path());
         auto db = connect();
-        Query b(*db, QStringLiteral("SELECT id, name FROM branch ORDER BY intno") + db->dialect().firstRows(1));
+        Query b(*db,
+                QStringLiteral("SELECT id, name FROM branch ORDER BY intno") + db->dialect().firstRows(1));
         b.next();
         branchId = b.text(0);
         branchName = b.text(1);
-        Query e(*db, QStringLiteral("SELECT id, name FROM employee ORDER BY intno") + db->dialect().firstRows(150));
+        Query e(*db, QStringLiteral("SELECT id, name FROM employee ORDER BY intno") +
+                         db->dialect().firstRows(150));
         while (e.next())
             employees.emplace_back(e.text(0), e.text(1));
     }
@@ -106,8 +111,9 @@ struct Plant {
                 {no, branchId, branchName});
         for (int i = 0; i < kLines; ++i) {
             const auto& [gh, xm] = employees[(i + offset) % employees.size()];
-            db.exec(QStringLiteral("INSERT INTO jjgzdetail (intno, mainintno, etdate, gh, xm, basegz, id, prowork, "
-                                   "dj, sl) VALUES (:p1, :p2, '2025-06-10', :p3, :p4, 100, 'A1', '熊', 0.85, :p5)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO jjgzdetail (intno, mainintno, etdate, gh, xm, basegz, id, prowork, "
+                        "dj, sl) VALUES (:p1, :p2, '2025-06-10', :p3, :p4, 100, 'A1', '熊', 0.85, :p5)"),
                     {nextInternalNumber(db, k.lineTable), no, gh, xm, 10 + i % 7});
         }
         tx.commit();
@@ -221,6 +227,101 @@ BENCHMARK(BM_ClientsPosting200)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// range(0): engine; range(1): clerks. Each clerk, on its own connection and thread, enters
+// 200-line piece-rate documents as the entry window does (新开单, then for every line 新增行, the
+// employee chosen, quantity and price typed; 刷新; back to the list) and posts them. The counter is
+// documents entered and posted per second by all together. The clerks share the plant's employees,
+// so their lines and postings meet on the same payroll rows.
+void BM_ClerksEnterAndPost200(benchmark::State& state) {
+    const Plant p(state.range(0) == 1);
+    const int clerks = int(state.range(1));
+    constexpr int kDocsPerClerk = 1;
+    const DocumentKind& k = documentKind(KindId::Piece);
+    std::vector<std::unique_ptr<Database>> dbs;
+    for (int c = 0; c < clerks; ++c)
+        dbs.push_back(p.connect());
+    double docs = 0, seconds = 0;
+    for (auto _ : state) {
+        std::atomic<int> refused{0};
+        std::mutex failed;
+        QString failure;
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clerks; ++c)
+            threads.emplace_back([&, c] {
+                try {
+                    Database& db = *dbs[c];
+                    for (int d = 0; d < kDocsPerClerk; ++d) {
+                        DocumentSession s = DocumentSession::startNew(db, k, QDate(2025, 7, 1));
+                        s.boxes().branchId = p.branchId;
+                        s.boxes().workDate = QDate(2025, 6, 10);
+                        for (int i = 0; i < kLines; ++i) {
+                            if (i > 0 && !s.addLine()) ++refused;
+                            const int row = s.lines().current();
+                            const auto& [gh, xm] = p.employees[(i * 7 + c * 31 + d) % p.employees.size()];
+                            if (!s.typeEmployeeIntoLine(row, gh) ||
+                                !s.setLineText(row, QStringLiteral("sl"), QString::number(10 + i % 7)) ||
+                                !s.setLineText(row, QStringLiteral("dj"), QStringLiteral("0.85")))
+                                ++refused;
+                        }
+                        if (!s.recalculate() || !s.returnToList()) ++refused;
+                        DocumentSession posting = DocumentSession::open(db, k, s.number(), QDate(2025, 7, 1));
+                        if (!posting.post()) ++refused;
+                    }
+                } catch (const Error& e) {
+                    // The embedded file's lock wait (15 s) can run out with several clerks writing.
+                    const std::lock_guard<std::mutex> hold(failed);
+                    failure = e.message();
+                }
+            });
+        for (std::thread& th : threads)
+            th.join();
+        seconds += t.elapsed() / 1000.0;
+        docs += clerks * kDocsPerClerk;
+        if (!failure.isEmpty()) state.SkipWithError(failure.toStdString().c_str());
+        if (refused > 0) state.SkipWithError("entry or posting refused");
+    }
+    state.counters["docs_per_s"] = docs / seconds;
+    state.SetLabel(engineName(state.range(0)));
+}
+BENCHMARK(BM_ClerksEnterAndPost200)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The backup of the year as an encrypted data file: argument 0 the embedded engine's verified copy
+// of its file, 1 the server's copy written from its tables. Run in this order in one process, the
+// server's counter x_embedded is its time over the embedded one's.
+double embeddedBackupSeconds = 0;
+void BM_BackupYear(benchmark::State& state) {
+    const bool onServer = state.range(0) == 1;
+    const Plant p(onServer);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("bak/shdb.mdb"));
+    QDir().mkpath(out.filePath(QStringLiteral("bak")));
+    double seconds = 0;
+    for (auto _ : state) {
+        QFile::remove(target);
+        QElapsedTimer t;
+        t.start();
+        if (onServer) {
+            auto db = p.connect();
+            writeDataFileCopy(*db, target);
+        } else {
+            writeVerifiedBackup(ProgramFolder(p.dir.path()).dataFile(), target);
+        }
+        seconds += t.elapsed() / 1000.0;
+    }
+    seconds /= double(state.iterations());
+    state.counters["seconds"] = seconds;
+    if (!onServer) embeddedBackupSeconds = seconds;
+    if (onServer && embeddedBackupSeconds > 0) state.counters["x_embedded"] = seconds / embeddedBackupSeconds;
+    state.SetLabel(engineName(state.range(0)));
+}
+BENCHMARK(BM_BackupYear)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -17,9 +17,15 @@ namespace {
 
 int cmdInit(Context& ctx) {
     const bool existed = QFileInfo::exists(ctx.folder.dataFile());
-    ctx.db();
+    const Database& db = ctx.db();
     ctx.folder.ensureLayout();
     report::installFactoryTemplates(ctx.folder);
+    // On the server there is no data file in the folder: the database is named instead, as info
+    // names it.
+    if (db.isServer()) {
+        ctx.out << db.describe() << "\n";
+        return Done;
+    }
     ctx.out << QDir::toNativeSeparators(ctx.folder.dataFile()) << "\n";
     if (existed) ctx.err << "(the data file exists and was left as it is)\n";
     return Done;
@@ -116,7 +122,7 @@ int cmdNumber(Context& ctx) {
                 if (internalNumberWidth(t.name) > 0) tables << t.name;
             throw UsageError{QStringLiteral("TABLE is one of %1").arg(tables.join(QStringLiteral(", ")))};
         }
-        ctx.out << nextInternalNumber(ctx.db(), table) << "\n";
+        ctx.out << proposedInternalNumber(ctx.db(), table) << "\n";
         return Done;
     }
     throw UsageError{QStringLiteral("unknown number command %1").arg(verb)};

@@ -5,6 +5,7 @@
 #include "core/data/Errors.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
+#include "core/maintenance/Invariants.h"
 #include "core/maintenance/Repair.h"
 #include "core/maintenance/Restore.h"
 #include "core/session/Session.h"
@@ -87,7 +88,9 @@ int cmdCompact(Context& ctx) {
 
 int cmdCheck(Context& ctx) {
     // The file is only read: no fresh file is made, no upgrade is run on a file that may be damaged.
-    const QStringList problems = checkData(ctx.folder);
+    QStringList problems = checkData(ctx.folder);
+    // Then the data's own rules, once the storage reads soundly.
+    if (problems.isEmpty()) problems = checkDataInvariants(ctx.folder);
     if (problems.isEmpty()) {
         ctx.out << "ok\n";
         return Done;

@@ -85,17 +85,20 @@ int payrollEdit(Context& ctx) {
     }
     Database& db = ctx.db();
     // Read and written under one write lock, so a posting at the same moment is never overwritten.
-    Transaction tx(db);
-    const QString number = padEmployeeNumber(*gh);
-    const auto row = payroll::findPayrollRow(db, number, y, m);
-    if (!row) throw Refusal(QStringLiteral("查无此工资记录！"));
-    payroll::EditForm form;
-    form.load(db, *row);
-    // Each value is checked as the box would have taken it when typed.
-    for (const QString& f : payroll::EditForm::typedFields())
-        if (const auto v = ctx.option(QStringLiteral("--") + f)) refuseUnless(form.typeBox(f, *v));
-    refuseUnless(form.save(db));
-    tx.commit();
+    const auto row = retryingTransaction(db, [&] {
+        Transaction tx(db);
+        const QString number = padEmployeeNumber(*gh);
+        const auto row = payroll::findPayrollRow(db, number, y, m);
+        if (!row) throw Refusal(QStringLiteral("查无此工资记录！"));
+        payroll::EditForm form;
+        form.load(db, *row);
+        // Each value is checked as the box would have taken it when typed.
+        for (const QString& f : payroll::EditForm::typedFields())
+            if (const auto v = ctx.option(QStringLiteral("--") + f)) refuseUnless(form.typeBox(f, *v));
+        refuseUnless(form.save(db));
+        tx.commit();
+        return row;
+    });
     Dataset saved;
     saved.open(db, QStringLiteral("SELECT * FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
                {row->gh, row->nf, row->yf});

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <sqlcipher/sqlite3.h>
 
@@ -165,6 +166,19 @@ QString strOf(double value) {
     return value < 0 ? s : QStringLiteral(" ") + s;
 }
 
+bool writeErrorRow(Database& db, ErrorKind kind, const QString& caption, const QString& component,
+                   const QString& message, const QDateTime& when) {
+    try {
+        const QString title = caption.isEmpty() ? QStringLiteral("无标题") : caption.left(255);
+        db.exec(QStringLiteral("INSERT INTO apperror VALUES (:p1, :p2, :p3, :p4, :p5)"),
+                {categoryText(kind), title, component.left(100),
+                 when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), message});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 Statement::Statement(Database& db, sqlite3_stmt* stmt, QString sql)
     : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
@@ -176,6 +190,43 @@ Statement::~Statement() {
 namespace detail {
 bool isRetryable(const std::exception& e) {
     return dynamic_cast<const pg::RetryableError*>(&e) != nullptr;
+}
+
+// The statements of the other programs a deadlock report names by process number, read while
+// they still hold them (the one that got through is usually still in it).
+static QString otherStatements(Database& db, const QString& report) {
+    static const QRegularExpression blocker(QStringLiteral("blocked by process (\\d+)"));
+    const qint64 self = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    QList<qint64> pids;
+    for (auto it = blocker.globalMatch(report); it.hasNext();) {
+        const qint64 pid = it.next().captured(1).toLongLong();
+        if (pid != self && !pids.contains(pid)) pids << pid;
+    }
+    QString out;
+    for (qint64 pid : pids) {
+        const QVariant q =
+            db.scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = :p1"), {pid});
+        out += QStringLiteral("\n另一程序（进程 %1）的语句：%2")
+                   .arg(pid)
+                   .arg(q.isValid() ? q.toString() : QStringLiteral("（已结束）"));
+    }
+    return out;
+}
+
+void noteRetried(Database& db, const std::exception& e, int attempt) {
+    const auto* retryable = dynamic_cast<const pg::RetryableError*>(&e);
+    if (!retryable || !db.isOpen()) return;
+    // The server tells the victim only the other programs' process numbers.
+    QString others;
+    // Reading the other statements must never stop the retry itself.
+    try {
+        if (retryable->sqlState() == "40P01") others = otherStatements(db, retryable->message());
+    } catch (const Error&) {
+    }
+    writeErrorRow(
+        db, ErrorKind::Database, QString(), QStringLiteral("retryingTransaction"),
+        QStringLiteral("第 %1 次被服务器退回，重新执行：%2%3").arg(attempt).arg(retryable->message(), others),
+        QDateTime::currentDateTime());
 }
 void reportRetriesExhausted(const std::exception& e, int attempts) {
     throw pg::retriesExhausted(static_cast<const Error&>(e).message(), attempts);
@@ -307,7 +358,7 @@ Query& Query::bindAll(const Params& params) {
 bool Query::next() {
     if (pg_) {
         if (!pg_->ran) {
-            pg_->result = db_->server_->run(*pg_->st, pg_->params);
+            pg_->result = runOnServer();
             pg_->ran = true;
             pg_->row = -1;
         }
@@ -331,7 +382,7 @@ bool Query::next() {
 
 int Query::exec() {
     if (pg_) {
-        pg_->result = db_->server_->run(*pg_->st, pg_->params);
+        pg_->result = runOnServer();
         const int n = pg_->result.affected();
         pg_->result = pg::Result();
         pg_->ran = false;
@@ -340,6 +391,20 @@ int Query::exec() {
     while (next()) {
     }
     return sqlite3_changes(sqlite3_db_handle(stmt_));
+}
+
+pg::Result Query::runOnServer() {
+    // A statement outside any transaction is a transaction of its own (a single-row save): when
+    // the server takes it back it is run again here, as retryingTransaction runs a whole one.
+    if (db_->inTransaction()) return db_->server_->run(*pg_->st, pg_->params);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return db_->server_->run(*pg_->st, pg_->params);
+        } catch (const pg::RetryableError& e) {
+            detail::noteRetried(*db_, e, attempt);
+            if (attempt >= detail::kRetryAttempts) detail::reportRetriesExhausted(e, attempt);
+        }
+    }
 }
 
 int Query::columnCount() const {
@@ -378,14 +443,71 @@ QString declaredTypeOf(ColType type) {
 
 } // namespace
 
+namespace {
+
+// The items of a statement's select list as written ("count(*)", "sum(jge) AS total"), split at
+// its top-level commas; empty when the statement is not a plain SELECT or selects "*".
+QStringList selectListItems(const QString& sql) {
+    static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+(?:(?:DISTINCT|ALL)\\s+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch()) return {};
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = m.capturedEnd();
+    for (qsizetype i = start; i <= sql.size(); ++i) {
+        const QChar ch = i < sql.size() ? sql[i] : QChar(u';');
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (depth == 0 &&
+                   (ch == u',' || ch == u';' ||
+                    (sql.mid(i, 6).compare(QLatin1String(" FROM "), Qt::CaseInsensitive) == 0) ||
+                    (sql.mid(i, 6).compare(QLatin1String("\nFROM "), Qt::CaseInsensitive) == 0))) {
+            items << sql.mid(start, i - start).trimmed();
+            if (ch != u',') break;
+            start = i + 1;
+        }
+    }
+    for (const QString& item : items)
+        if (item == u'*' || item.endsWith(QLatin1String(".*"))) return {};
+    return items;
+}
+
+// Whether a select-list item names its column itself ("sum(jge) AS total", "count(*) n").
+bool hasAlias(const QString& item) {
+    static const QRegularExpression alias(QStringLiteral("(\\sAS\\s+\\S+|[)\\w'\"]\\s+[A-Za-z_]\\w*)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyword(QStringLiteral("\\s(END|NULL)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return alias.match(item).hasMatch() && !keyword.match(item).hasMatch();
+}
+
+} // namespace
+
 void Query::describe() const {
     // A plain column of one of our tables is named and declared as our schema does it, so that
-    // results and datasets look the same on both engines; expressions have no declared type.
+    // results and datasets look the same on both engines; expressions have no declared type and,
+    // unless named in the statement, are named by their text as written, as the embedded engine
+    // names them ("count(*)", not the server's "count").
     const pg::Prepared& st = *pg_->st;
     if (st.described) return;
     const pg::Result& d = st.description;
+    const QStringList items = selectListItems(st.sql);
+    const bool byItem = items.size() == static_cast<qsizetype>(st.visible.size());
+    int visibleIndex = 0;
     for (int c : st.visible) {
         QString name = d.columnName(c);
+        if (byItem && d.table(c) == 0 && !hasAlias(items[visibleIndex])) name = items[visibleIndex];
+        ++visibleIndex;
         QString declared;
         const unsigned oid = d.table(c);
         if (oid != 0) {
@@ -644,7 +766,8 @@ void Database::connect(bool create) {
         sqlite3_finalize(st);
     }
     if (cipher.isEmpty()) refuse(QStringLiteral("加密功能不可用 (SQLCipher)"));
-    if (sqlite3_exec(db_, kPagePragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) refuse(lastError(db_));
+    if (sqlite3_exec(db_, kPagePragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        refuse(lastError(db_));
     // A year of lines runs to a few hundred MB; a 64 MB page cache keeps a month's summary and the
     // payroll refresh in memory (the default 2 MB makes them re-read and re-decrypt pages).
     sqlite3_exec(db_, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);

@@ -5,8 +5,10 @@
 // through this interface: values have our own types and engine spellings come from dialect().
 
 #include "core/data/Dialect.h"
+#include "core/data/Errors.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +24,7 @@ namespace gz {
 namespace pg {
 class Connection;
 struct Cursor;
+class Result;
 } // namespace pg
 
 // Values bound in order to :p1, :p2, … of a statement.
@@ -95,6 +98,8 @@ private:
     // On the server engine: the prepared statement, its bound values and its fetched rows.
     std::unique_ptr<pg::Cursor> pg_;
     int pgColumn(int col) const;
+    // Runs the server statement; outside a transaction again when the server takes it back.
+    pg::Result runOnServer();
     void describe() const;
     // From the cache, reset on destruction; shared so that closing the connection while a Query is
     // alive never leaves it with a dangling statement.
@@ -202,8 +207,17 @@ private:
     bool done_ = false;
 };
 
+// Appends a row to the error log (category, window caption, component, time, message); an empty
+// caption is logged as "无标题". Returns false when the row could not be written.
+bool writeErrorRow(Database& db, ErrorKind kind, const QString& caption, const QString& component,
+                   const QString& message, const QDateTime& when);
+
 namespace detail {
+constexpr int kRetryAttempts = 5;
 bool isRetryable(const std::exception& e);
+// Writes a transaction the server took back to the error log, with the statement that failed and,
+// for a deadlock, the statements the other programs were running.
+void noteRetried(Database& db, const std::exception& e, int attempt);
 [[noreturn]] void reportRetriesExhausted(const std::exception& e, int attempts);
 } // namespace detail
 
@@ -211,15 +225,16 @@ bool isRetryable(const std::exception& e);
 // it again when the server took it back because another program's transaction got in its way (a
 // deadlock or a serialization failure), a bounded number of times; then reports that clearly.
 // Inside an outer transaction the work runs once and the outer one decides.
+// Each attempt taken back is written to the error log.
 template <class F> auto retryingTransaction(Database& db, F&& work) {
-    constexpr int kAttempts = 5;
     if (!db.isServer() || db.inTransaction()) return work();
     for (int i = 1;; ++i) {
         try {
             return work();
         } catch (const std::exception& e) {
             if (!detail::isRetryable(e)) throw;
-            if (i >= kAttempts) detail::reportRetriesExhausted(e, kAttempts);
+            detail::noteRetried(db, e, i);
+            if (i >= detail::kRetryAttempts) detail::reportRetriesExhausted(e, detail::kRetryAttempts);
         }
     }
 }

@@ -12,13 +12,17 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 namespace gz {
 
 namespace {
 
-constexpr int kBlock = 20000; // rows between progress calls (and per fetch from a server)
+constexpr int kBlock = 50000; // rows between progress calls (and per fetch from a server)
 
 // The columns of a table that both the source holds and our schema knows (an older file may lack
 // the columns the start-up upgrade adds; the target's defaults fill them).
@@ -230,6 +234,42 @@ void copyTableToServer(Database& source, pg::Connection& target, const TableDef&
 
 // ---- into a data file -------------------------------------------------------------------------
 
+// Binds a server cell to parameter `param` of an embedded statement straight from the bytes the
+// server sent, converted as Result::value converts them but without a QVariant or QString per
+// cell: a year of lines is some forty million cells. Texts are bound without a copy, so the
+// result must outlive the step.
+void bindServerCell(sqlite3_stmt* s, int param, const pg::Result& r, int row, int col, QByteArray& scratch) {
+    int rc = SQLITE_OK;
+    if (r.isNull(row, col)) {
+        rc = sqlite3_bind_null(s, param);
+    } else {
+        switch (pg::holds(r.type(col))) {
+        case pg::Holds::Integer:
+            rc = sqlite3_bind_int64(s, param, r.integer(row, col));
+            break;
+        case pg::Holds::Real:
+            rc = sqlite3_bind_double(s, param, r.real(row, col));
+            break;
+        case pg::Holds::Numeric: {
+            const QVariant v = r.value(row, col);
+            rc = v.typeId() == QMetaType::LongLong ? sqlite3_bind_int64(s, param, v.toLongLong())
+                                                   : sqlite3_bind_double(s, param, v.toDouble());
+            break;
+        }
+        case pg::Holds::Bytes:
+            scratch = r.blob(row, col);
+            rc = sqlite3_bind_blob(s, param, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
+            break;
+        case pg::Holds::Text:
+            rc = sqlite3_bind_text(s, param, r.raw(row, col), r.length(row, col), SQLITE_STATIC);
+            break;
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw databaseError(
+            QStringLiteral("复制时无法写入数据: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
 void copyTableToFile(Database& source, Database& target, const TableDef& t, CopyReport& report,
                      const CopyProgress& progress) {
     const std::vector<const ColumnDef*> cols = sharedColumns(source, t);
@@ -243,9 +283,9 @@ void copyTableToFile(Database& source, Database& target, const TableDef& t, Copy
         names << c->name;
     for (int i = 1; i <= names.size(); ++i)
         marks << QStringLiteral(":p%1").arg(i);
-    Query insert(
-        target,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, names.join(u','), marks.join(u',')));
+    const QString insertSql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, names.join(u','), marks.join(u','));
+    Query insert(target, insertSql);
     const int first = autoKey ? 1 : 0; // the source's key column is skipped for auto-number tables
     auto rowDone = [&] {
         insert.exec();
@@ -259,13 +299,18 @@ void copyTableToFile(Database& source, Database& target, const TableDef& t, Copy
             rowDone();
         },
         [&](const pg::Result& r) {
+            // The insert's own statement, bound by position (its parameters are :p1 … :pN in
+            // order); yes/no columns are 0/1 on both engines, texts and numbers go as read.
+            const std::shared_ptr<Statement> st = target.statement(insertSql);
+            sqlite3_stmt* s = st->handle();
+            QByteArray scratch;
             for (int row = 0; row < r.rows(); ++row) {
-                for (int c = first; c <= static_cast<int>(cols.size()); ++c) {
-                    QVariant v = r.value(row, c);
-                    // Yes/no columns are 0/1 on both engines; texts and numbers go as read.
-                    insert.bind(c - first + 1, v);
-                }
-                rowDone();
+                for (int c = first; c <= static_cast<int>(cols.size()); ++c)
+                    bindServerCell(s, c - first + 1, r, row, c, scratch);
+                const int rc = sqlite3_step(s);
+                sqlite3_reset(s);
+                if (rc != SQLITE_DONE) target.fail(QStringLiteral("复制表 %1 时出错").arg(t.name));
+                if (++done.rows % kBlock == 0 && progress) progress(t.name, done.rows);
             }
         });
     if (progress) progress(t.name, done.rows);
@@ -326,6 +371,14 @@ static void requireSameData(Database& source, Database& copy) {
                             differences.join(u'\n'));
 }
 
+// Writes a closed file's data to the disk (the copy was written without syncs).
+static void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) throw fileError(QStringLiteral("数据文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
+}
+
 // Starts the source's read: on the server a snapshot shared by all tables (unless the caller's
 // transaction is already reading).
 static std::unique_ptr<Transaction> beginRead(Database& source) {
@@ -364,6 +417,11 @@ CopyReport copyToDataFile(Database& source, const QString& path, const CopyProgr
     CopyReport report;
     try {
         auto target = Database::create(tmp);
+        // The new file is a temporary one, removed unless the copy is whole: it needs no rollback
+        // journal and no sync per page. It is synced once when done, before it is renamed. A cache
+        // that holds the indexes being built keeps their pages from being written twice.
+        target->execScript(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                                          "PRAGMA cache_size = -262144"));
         {
             auto readTx = beginRead(source);
             Transaction tx(*target);
@@ -376,6 +434,7 @@ CopyReport copyToDataFile(Database& source, const QString& path, const CopyProgr
             readTx->commit();
         }
         target->close();
+        syncFile(tmp);
     } catch (...) {
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));
@@ -400,8 +459,17 @@ CopyReport replaceServerData(Database& target, Database& source, const CopyProgr
     // TRUNCATE waits for every other program's transaction on these tables and holds them off
     // until the commit; the keys start again with the copied ones.
     target.execScript(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(ours.join(QStringLiteral(", "))));
+    // Our indexes are built again after the rows, as for a new file: quicker than keeping them up
+    // row by row, and a restored file that already holds two rows under one number gets the
+    // plain index such a file keeps instead of failing on the unique one.
+    QString drops;
+    for (const QString& name : target.indexNames())
+        if (name.startsWith(QLatin1String("ix_")) || name.startsWith(QLatin1String("ux_")))
+            drops += QStringLiteral("DROP INDEX %1;\n").arg(name);
+    if (!drops.isEmpty()) target.execScript(drops);
     for (const TableDef& t : schemaTables())
         if (ours.contains(t.name)) copyTableToServer(source, *target.server(), t, report, progress);
+    ensureIndexes(target);
     requireSameData(source, target);
     tx.commit();
     return report;

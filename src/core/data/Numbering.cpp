@@ -9,6 +9,9 @@ namespace gz {
 
 namespace {
 
+// The first key of the server's transaction locks that guard number draws ("gz").
+constexpr int kNumberingLockClass = 0x677A;
+
 void requireHeaderTable(const QString& t) {
     if (!isHeaderTable(t)) throw databaseError(QStringLiteral("没有单据表 %1 的编号计数器").arg(t));
 }
@@ -75,15 +78,58 @@ QString counterText(Database& db, const QString& t) {
     return db.scalar(QStringLiteral("SELECT intno FROM nextno WHERE tablename = :p1"), {t}).toString();
 }
 
-QString nextInternalNumber(Database& db, const QString& table) {
+namespace {
+
+int requireNumbered(const QString& table) {
     const int width = internalNumberWidth(table);
     if (width == 0) throw databaseError(QStringLiteral("表 %1 没有内部编号").arg(table));
+    return width;
+}
+
+QString aboveHighest(Database& db, const QString& table, int width) {
     // max() over the indexed column is the last row in intno order; the table name comes from
-    // the fixed list above.
+    // the fixed list of numbered tables.
     QVariant top = db.scalar(QStringLiteral("SELECT max(intno) FROM %1").arg(table));
     qint64 n = 0;
     if (top.isValid() && !top.isNull()) n = readInteger(top.toString());
     return padNumber(checkedAdd(n, 1), width);
+}
+
+} // namespace
+
+void lockNumbering(Database& db, const QString& table) {
+    if (!db.inTransaction())
+        throw databaseError(QStringLiteral("表 %1 的编号只能在写入它的事务中取得").arg(table));
+    // The embedded engine's write transaction already holds the whole file. On the server a lock
+    // of the transaction, one per table (and schema, so that two databases in one cluster do not
+    // wait for each other), taken before the highest number is read: a second program drawing for
+    // the same table waits until the first has committed its row, then reads past it. It needs no
+    // row of its own, so a new numbered table only has to draw through this function.
+    if (db.isServer())
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema() || '.' || :p1))")
+                      .arg(kNumberingLockClass),
+                  {table.toLower()});
+}
+
+QString nextInternalNumber(Database& db, const QString& table) {
+    const int width = requireNumbered(table);
+    lockNumbering(db, table);
+    return aboveHighest(db, table, width);
+}
+
+QStringList nextInternalNumbers(Database& db, const QString& table, int count) {
+    const int width = requireNumbered(table);
+    lockNumbering(db, table);
+    QStringList out;
+    if (count <= 0) return out;
+    qint64 n = readInteger(aboveHighest(db, table, width));
+    for (int i = 0; i < count; ++i)
+        out << padNumber(i == 0 ? n : (n = checkedAdd(n, 1)), width);
+    return out;
+}
+
+QString proposedInternalNumber(Database& db, const QString& table) {
+    return aboveHighest(db, table, requireNumbered(table));
 }
 
 } // namespace gz

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace gz {
 
@@ -25,9 +26,20 @@ Outcome<QString> resetDocumentCounters(Database& db, const QDate& date);
 // The counter text of a header table as stored.
 QString counterText(Database& db, const QString& headerTable);
 
-// The next internal number of a table: one above the highest intno, zero-padded to the table's
-// width (6 for employee, else 10). Served by the intno index, without reading the table.
+// Draws the next internal number of a table for a row the caller inserts in the same, already
+// open, write transaction: one above the highest intno, zero-padded to the table's width (6 for
+// employee, else 10), served by the intno index. Drawn under lockNumbering(), so two programs
+// never draw the same number; called outside a transaction it raises a database error.
 QString nextInternalNumber(Database& db, const QString& table);
+// `count` consecutive numbers drawn at once, the same way (a copied document's lines).
+QStringList nextInternalNumbers(Database& db, const QString& table, int count);
+// The number nextInternalNumber would draw now, without drawing it: what an editor proposes and
+// `number next` shows. Another program may take it before the row is saved.
+QString proposedInternalNumber(Database& db, const QString& table);
+// Holds the numbers of `table` for the rest of the caller's write transaction: no other program
+// draws one of that table until it ends. Any table whose numbers are read from a maximum draws
+// under it.
+void lockNumbering(Database& db, const QString& table);
 
 // Zero-pads n to `width` characters, keeping the last `width` digits.
 QString padNumber(qint64 n, int width);

@@ -200,8 +200,8 @@ QString columnSql(const TableDef& t, const ColumnDef& c, bool server) {
     return c.name;
 }
 
-// Indexes for the searches the windows run. A "!" makes the index unique: no two documents of a
-// kind may share a number, whatever path writes them.
+// Indexes for the searches the windows run. A "!" makes the index unique: no two rows of a table
+// may share an internal number (nor two operators a number), whatever path writes them.
 const char* const kIndexes[] = {
     "!jjgzlist(intno)",
     "jjgzlist(billdate)",
@@ -210,11 +210,11 @@ const char* const kIndexes[] = {
     "!jsgzlist(intno)",
     "jsgzlist(billdate)",
     "jjgzdetail(mainintno)",
-    "jjgzdetail(intno)",
+    "!jjgzdetail(intno)",
     "jfgzdetail(mainintno)",
-    "jfgzdetail(intno)",
+    "!jfgzdetail(intno)",
     "jsgzdetail(mainintno)",
-    "jsgzdetail(intno)",
+    "!jsgzdetail(intno)",
     // By work date, carrying what the summary totals read, so that a period's totals come from
     // the index alone.
     "jjgzdetail(etdate, pass, cancel, sl, jge, overtime, overje)",
@@ -225,15 +225,20 @@ const char* const kIndexes[] = {
     "gzb(etdate)",
     "employee(id)",
     "employee(name)",
-    "employee(intno)",
+    "!employee(intno)",
     "branch(id)",
     "branch(name)",
-    "branch(intno)",
+    "!branch(intno)",
     "prowork(id)",
     "prowork(name)",
-    "prowork(intno)",
-    "units(intno)",
-    "opcrl(bh)",
+    "!prowork(intno)",
+    "!units(intno)",
+    "!opcrl(bh)",
+    "!product(intno)",
+    "!cproduct(intno)",
+    "!provider(intno)",
+    "!package(intno)",
+    "!totallist(intno)",
     "nextno(tablename)",
     "oprhto(opno)",
 };

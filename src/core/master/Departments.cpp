@@ -52,27 +52,32 @@ Outcome<QString> saveDepartment(Database& db, const EditorState& state, const De
         !confirm(msg::departmentNameTaken()))
         return stopSilently();
     const Params values{b.id, b.name, b.tel, b.fax, b.movetel, b.email, b.addr, b.persondeal};
-    Transaction tx(db);
-    // Checked again inside the write: another program may have taken the number meanwhile.
-    if (numberTaken(db, state, b.id)) return refuse(msg::departmentNumberTaken());
-    QString intno = state.intno;
-    if (state.adding()) {
-        intno = nextInternalNumber(db, QStringLiteral("branch"));
-        Params p = values;
-        p.push_back(intno);
-        db.exec(
-            QStringLiteral("INSERT INTO branch (id, name, tel, fax, movetel, email, addr, persondeal, intno) "
-                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
-            p);
-    } else {
-        Params p = values;
-        p.push_back(intno);
-        db.exec(QStringLiteral("UPDATE branch SET id = :p1, name = :p2, tel = :p3, fax = :p4, movetel = :p5, "
+    return retryingTransaction(db, [&]() -> Outcome<QString> {
+        Transaction tx(db);
+        // Checked again inside the write, with the table's numbers held: another program may have
+        // taken the number meanwhile, and none can take it now until this save ends.
+        lockNumbering(db, QStringLiteral("branch"));
+        if (numberTaken(db, state, b.id)) return refuse(msg::departmentNumberTaken());
+        QString intno = state.intno;
+        if (state.adding()) {
+            intno = nextInternalNumber(db, QStringLiteral("branch"));
+            Params p = values;
+            p.push_back(intno);
+            db.exec(QStringLiteral(
+                        "INSERT INTO branch (id, name, tel, fax, movetel, email, addr, persondeal, intno) "
+                        "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
+                    p);
+        } else {
+            Params p = values;
+            p.push_back(intno);
+            db.exec(
+                QStringLiteral("UPDATE branch SET id = :p1, name = :p2, tel = :p3, fax = :p4, movetel = :p5, "
                                "email = :p6, addr = :p7, persondeal = :p8 WHERE intno = :p9"),
                 p);
-    }
-    tx.commit();
-    return intno;
+        }
+        tx.commit();
+        return intno;
+    });
 }
 
 Outcome<> deleteDepartment(Database& db, const QString& operatorNumber, const QString& intno,

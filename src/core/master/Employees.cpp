@@ -170,53 +170,59 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
          {std::tuple{high, Magnitude::Quantity, "身高"}, std::tuple{dj, Magnitude::Price, "每班单价"},
           std::tuple{basegz, Magnitude::Amount, "固定工资"}})
         if (Outcome<> c = checkLimit(v, m, QString::fromUtf8(caption)); !c) return c.refusal();
-    Params values{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
-                  b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
-                  dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};
+    const Params typed{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
+                       b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
+                       dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};
     const QString columns =
         QStringLiteral("id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, "
                        "addr, scode, addrf, tel, email, movetel, dj, basegz, szbm, zw, "
                        "rcrq, remark, ygdd");
 
-    Transaction tx(db);
-    if (numberTaken()) return refuse(msg::employeeNumberTaken());
-    QString intno = state.intno;
-    if (state.adding()) {
-        intno = nextInternalNumber(db, QStringLiteral("employee"));
-        values.push_back(intno);
-        values.push_back(dateToStored(today));
-        QStringList marks;
-        for (std::size_t i = 1; i <= values.size(); ++i)
-            marks << QStringLiteral(":p%1").arg(i);
-        db.exec(QStringLiteral("INSERT INTO employee (%1, intno, ddrq, lcbj, szbj) VALUES (%2, 0, 0)")
-                    .arg(columns, marks.join(QStringLiteral(", "))),
-                values);
-    } else {
-        Query stored(db, QStringLiteral("SELECT lcbj, lcrq FROM employee WHERE intno = :p1"), {intno});
-        bool left = false;
-        QString leavingDate;
-        if (stored.next()) {
-            left = stored.real(0) != 0;
-            leavingDate = stored.text(1);
+    // Run again from here when the server takes the save back, so the values start afresh.
+    return retryingTransaction(db, [&]() -> Outcome<QString> {
+        Params values = typed;
+        Transaction tx(db);
+        // The number is checked with the table's numbers held: no other program saves one meanwhile.
+        lockNumbering(db, QStringLiteral("employee"));
+        if (numberTaken()) return refuse(msg::employeeNumberTaken());
+        QString intno = state.intno;
+        if (state.adding()) {
+            intno = nextInternalNumber(db, QStringLiteral("employee"));
+            values.push_back(intno);
+            values.push_back(dateToStored(today));
+            QStringList marks;
+            for (std::size_t i = 1; i <= values.size(); ++i)
+                marks << QStringLiteral(":p%1").arg(i);
+            db.exec(QStringLiteral("INSERT INTO employee (%1, intno, ddrq, lcbj, szbj) VALUES (%2, 0, 0)")
+                        .arg(columns, marks.join(QStringLiteral(", "))),
+                    values);
+        } else {
+            Query stored(db, QStringLiteral("SELECT lcbj, lcrq FROM employee WHERE intno = :p1"), {intno});
+            bool left = false;
+            QString leavingDate;
+            if (stored.next()) {
+                left = stored.real(0) != 0;
+                leavingDate = stored.text(1);
+            }
+            applyLeavingRule(db, b.id, left, leavingDate);
+            QStringList sets;
+            const QStringList names = columns.split(QStringLiteral(", "));
+            for (int i = 0; i < names.size(); ++i)
+                sets << QStringLiteral("%1 = :p%2").arg(names[i]).arg(i + 1);
+            const int n = int(values.size());
+            values.push_back(left ? 1 : 0);
+            values.push_back(leavingDate.isEmpty() ? QVariant() : QVariant(leavingDate));
+            values.push_back(intno);
+            db.exec(QStringLiteral("UPDATE employee SET %1, lcbj = :p%2, lcrq = :p%3 WHERE intno = :p%4")
+                        .arg(sets.join(QStringLiteral(", ")))
+                        .arg(n + 1)
+                        .arg(n + 2)
+                        .arg(n + 3),
+                    values);
         }
-        applyLeavingRule(db, b.id, left, leavingDate);
-        QStringList sets;
-        const QStringList names = columns.split(QStringLiteral(", "));
-        for (int i = 0; i < names.size(); ++i)
-            sets << QStringLiteral("%1 = :p%2").arg(names[i]).arg(i + 1);
-        const int n = int(values.size());
-        values.push_back(left ? 1 : 0);
-        values.push_back(leavingDate.isEmpty() ? QVariant() : QVariant(leavingDate));
-        values.push_back(intno);
-        db.exec(QStringLiteral("UPDATE employee SET %1, lcbj = :p%2, lcrq = :p%3 WHERE intno = :p%4")
-                    .arg(sets.join(QStringLiteral(", ")))
-                    .arg(n + 1)
-                    .arg(n + 2)
-                    .arg(n + 3),
-                values);
-    }
-    tx.commit();
-    return intno;
+        tx.commit();
+        return intno;
+    });
 }
 
 Outcome<> deleteEmployee(Database& db, const QString& intno, const Confirm& confirm) {

@@ -14,7 +14,9 @@ int applyLeavingRule(Database& db, const QString& employeeNumber, bool& left, QS
     return db.exec(QStringLiteral("UPDATE gzb SET lcbj = 1 WHERE gh = :p1"), {employeeNumber});
 }
 
-bool setEmployeeLeaving(Database& db, const QString& intno, bool left, const QDate& date) {
+namespace {
+
+bool setLeavingOnce(Database& db, const QString& intno, bool left, const QDate& date) {
     Transaction tx(db);
     const QVariant found = db.scalar(QStringLiteral("SELECT id FROM employee WHERE intno = :p1"), {intno});
     if (!found.isValid()) return false;
@@ -25,6 +27,12 @@ bool setEmployeeLeaving(Database& db, const QString& intno, bool left, const QDa
             {left ? 1 : 0, stored.isEmpty() ? QVariant() : QVariant(stored), intno});
     tx.commit();
     return true;
+}
+
+} // namespace
+
+bool setEmployeeLeaving(Database& db, const QString& intno, bool left, const QDate& date) {
+    return retryingTransaction(db, [&] { return setLeavingOnce(db, intno, left, date); });
 }
 
 } // namespace gz

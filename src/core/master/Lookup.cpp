@@ -91,12 +91,16 @@ Outcome<> ensureEmployee(Database& db, const QString& id, const QString& name, c
     if (name.isEmpty()) return refuse(QStringLiteral("请输入员工姓名！"));
     // An employee without a number would be created by a blank box; nobody could pick it again.
     if (id.trimmed().isEmpty()) return refuse(QStringLiteral("请输入员工号！"));
+    // Looked up with the table's numbers held, so that two programs never both create the number.
+    Transaction tx(db);
+    lockNumbering(db, QStringLiteral("employee"));
     if (auto e = findEmployee(db, id)) {
         if (e->name != name) return refuse(QStringLiteral("请输入员工号与姓名不符！"));
         return done();
     }
     db.exec(QStringLiteral("INSERT INTO employee (intno, id, name, szbm) VALUES (:p1, :p2, :p3, :p4)"),
             {nextInternalNumber(db, QStringLiteral("employee")), id, name, fitting(department, 12)});
+    tx.commit();
     if (created) *created = true;
     return done();
 }
@@ -106,12 +110,15 @@ Outcome<> ensureProduct(Database& db, const QString& typedId, const QString& nam
     const QString id = typedId.trimmed();
     if (id.isEmpty() && name.isEmpty()) return done();
     if (id.isEmpty()) return refuse(QStringLiteral("请输入货号！"));
+    Transaction tx(db);
+    lockNumbering(db, QStringLiteral("prowork"));
     if (auto p = findProduct(db, id)) {
         if (p->name != name) return refuse(QStringLiteral("请输入货号与品名不符！"));
         return done();
     }
     db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, szbj) VALUES (:p1, :p2, :p3, 0)"),
             {nextInternalNumber(db, QStringLiteral("prowork")), id, name});
+    tx.commit();
     if (created) *created = true;
     return done();
 }

@@ -207,23 +207,27 @@ Outcome<int> importTable(Database& db, const QString& table, const TableFile& fi
     const QStringList allowed = importableColumns(table);
     if (allowed.isEmpty()) return refuse(QStringLiteral("不能导入表 %1").arg(table));
     if (auto header = checkHeader(file.header, allowed); !header) return onLine(1, header.refusal());
-    Transaction tx(db);
-    for (std::size_t i = 0; i < file.rows.size(); ++i) {
-        const QStringList& rec = file.rows[i];
-        // A refusal returns before the commit: the transaction takes back the rows stored so far.
-        if (rec.size() > file.header.size())
-            return onLine(file.lines[i], refuse(QStringLiteral("这一行的字段比列名多")));
-        Row r;
-        for (int c = 0; c < file.header.size(); ++c)
-            r.insert(file.header[c], rec.value(c));
-        // Numbers are trimmed as the editors trim them: "G1 " would otherwise be stored as an item
-        // that no look-up ever finds.
-        if (r.contains(QStringLiteral("id")))
-            r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
-        if (auto row = importRow(db, table, r, today); !row) return onLine(file.lines[i], row.refusal());
-    }
-    tx.commit();
-    return static_cast<int>(file.rows.size());
+    return retryingTransaction(db, [&]() -> Outcome<int> {
+        Transaction tx(db);
+        // Every row's checks see the table as no other program changes it until the import ends.
+        lockNumbering(db, table);
+        for (std::size_t i = 0; i < file.rows.size(); ++i) {
+            const QStringList& rec = file.rows[i];
+            // A refusal returns before the commit: the transaction takes back the rows stored so far.
+            if (rec.size() > file.header.size())
+                return onLine(file.lines[i], refuse(QStringLiteral("这一行的字段比列名多")));
+            Row r;
+            for (int c = 0; c < file.header.size(); ++c)
+                r.insert(file.header[c], rec.value(c));
+            // Numbers are trimmed as the editors trim them: "G1 " would otherwise be stored as an item
+            // that no look-up ever finds.
+            if (r.contains(QStringLiteral("id")))
+                r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
+            if (auto row = importRow(db, table, r, today); !row) return onLine(file.lines[i], row.refusal());
+        }
+        tx.commit();
+        return static_cast<int>(file.rows.size());
+    });
 }
 
 } // namespace gz

@@ -106,7 +106,7 @@ void MasterList::showSaved(bool added, const QString& intno) {
 }
 
 QString proposedNumber(Database& db, const QString& table) {
-    return padNumber(readInteger(nextInternalNumber(db, table)), 4);
+    return padNumber(readInteger(proposedInternalNumber(db, table)), 4);
 }
 
 } // namespace gz

@@ -57,15 +57,18 @@ void saveCompany(Database& db, const CompanyProfile& p) {
     const Params values{p.name,     p.name1, p.addr, p.addr1,
                         p.tel1,     p.tel2,  p.tel3, p.fax,
                         p.postcode, p.email, p.url,  p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
-    Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM company")).isValid())
-        db.exec(QStringLiteral("INSERT INTO company (name, je1, je2) VALUES ('', 0, 0)"));
-    db.exec(QStringLiteral("UPDATE company SET name = :p1, name1 = :p2, addr = :p3, addr1 = :p4, tel1 = :p5, "
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM company")).isValid())
+            db.exec(QStringLiteral("INSERT INTO company (name, je1, je2) VALUES ('', 0, 0)"));
+        db.exec(
+            QStringLiteral("UPDATE company SET name = :p1, name1 = :p2, addr = :p3, addr1 = :p4, tel1 = :p5, "
                            "tel2 = :p6, tel3 = :p7, fax = :p8, postcode = :p9, email = :p10, url = :p11, "
                            "pic = :p12 WHERE ") +
                 firstCompany(db),
             values);
-    tx.commit();
+        tx.commit();
+    });
 }
 
 void clearCompanyLogo(Database& db) {

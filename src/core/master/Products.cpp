@@ -91,22 +91,26 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
     if (Outcome<> c = checkLimit(jgj, Magnitude::Price, QStringLiteral("加工价")); !c) return c.refusal();
     if (Outcome<> c = checkLimit(fdjgj, Magnitude::Price, QStringLiteral("浮动加工价")); !c)
         return c.refusal();
-    Transaction tx(db);
-    if (taken(db, state, "id", b.id)) return refuse(numberTaken);
-    QString intno = state.intno;
-    if (state.adding()) {
-        intno = nextInternalNumber(db, QStringLiteral("prowork"));
-        db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, fdjgj, szbj, remark) "
-                               "VALUES (:p1, :p2, :p3, :p4, :p5, 0, :p6)"),
-                {intno, b.id, b.name, jgj, fdjgj, b.remark});
-    } else {
-        db.exec(
-            QStringLiteral("UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
-                           "WHERE intno = :p6"),
-            {b.id, b.name, jgj, fdjgj, b.remark, intno});
-    }
-    tx.commit();
-    return intno;
+    return retryingTransaction(db, [&]() -> Outcome<QString> {
+        Transaction tx(db);
+        // The number is checked with the table's numbers held: no other program saves one meanwhile.
+        lockNumbering(db, QStringLiteral("prowork"));
+        if (taken(db, state, "id", b.id)) return refuse(numberTaken);
+        QString intno = state.intno;
+        if (state.adding()) {
+            intno = nextInternalNumber(db, QStringLiteral("prowork"));
+            db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, fdjgj, szbj, remark) "
+                                   "VALUES (:p1, :p2, :p3, :p4, :p5, 0, :p6)"),
+                    {intno, b.id, b.name, jgj, fdjgj, b.remark});
+        } else {
+            db.exec(QStringLiteral(
+                        "UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
+                        "WHERE intno = :p6"),
+                    {b.id, b.name, jgj, fdjgj, b.remark, intno});
+        }
+        tx.commit();
+        return intno;
+    });
 }
 
 Outcome<> checkDeleteProductRight(const QString& operatorNumber) {

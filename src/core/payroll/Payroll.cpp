@@ -79,9 +79,11 @@ void writeTotals(Database& db, const Dataset& rows, const QString& workshop) {
 } // namespace
 
 Totals retotal(Database& db, const Dataset& list, const QString& workshop) {
-    Transaction tx(db);
-    writeTotals(db, list, workshop);
-    tx.commit();
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        writeTotals(db, list, workshop);
+        tx.commit();
+    });
     return readTotals(db);
 }
 
@@ -124,7 +126,7 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
 void openList(Database& db, const Filter& f, Dataset& list) {
     requirePeriod(f.from, f.to);
     list.openTable(db, QStringLiteral("gzb"),
-                   QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh")
+                   QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh, val(nf), val(yf)")
                        .arg(kPeriod, modeConditions(f.mode), filterConditions(f)),
                    filterParams(f));
 }

@@ -196,53 +196,58 @@ Outcome<> EditForm::save(Database& db) {
     recompute();
     for (const QString& f : {QStringLiteral("yfgz"), QStringLiteral("sfgz")})
         if (Outcome<> c = checkLimit(boxNumber(boxes_, f), Magnitude::Amount, caption(f)); !c) return c;
-    Transaction tx(db);
-    {
-        // The column names come from the fixed list above.
-        Query q(db,
-                QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
-                    .arg(amountFields().join(u',')),
-                {key_->gh, key_->nf, key_->yf});
-        if (!q.next()) return refuse(goneMessage());
-        int i = 0;
-        for (const QString& f : amountFields()) {
-            const double now = q.isNull(i) ? 0.0 : q.real(i);
-            // Gross and net pay are recomputed here anyway; a refresh may have rewritten them.
-            const bool derived = f == QLatin1String("yfgz") || f == QLatin1String("sfgz");
-            if (!derived && now != stored_.value(f)) return refuse(changedMessage());
-            ++i;
+    return retryingTransaction(db, [&]() -> Outcome<> {
+        Transaction tx(db);
+        {
+            // The column names come from the fixed list above. The row stays locked until the save
+            // commits, so that a posting meanwhile waits instead of being overwritten.
+            Query q(db,
+                    QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
+                        .arg(amountFields().join(u','), db.dialect().lockRows()),
+                    {key_->gh, key_->nf, key_->yf});
+            if (!q.next()) return refuse(goneMessage());
+            int i = 0;
+            for (const QString& f : amountFields()) {
+                const double now = q.isNull(i) ? 0.0 : q.real(i);
+                // Gross and net pay are recomputed here anyway; a refresh may have rewritten them.
+                const bool derived = f == QLatin1String("yfgz") || f == QLatin1String("sfgz");
+                if (!derived && now != stored_.value(f)) return refuse(changedMessage());
+                ++i;
+            }
         }
-    }
-    QStringList sets;
-    Params p{key_->gh, key_->nf, key_->yf};
-    QHash<QString, double> written;
-    for (const QString& f : savedFields()) {
-        double v = boxNumber(boxes_, f);
-        if (shownWrittenBack().contains(f) && boxes_.value(f) == loaded_.value(f)) v = stored_.value(f);
-        written.insert(f, v);
-        p.push_back(v);
-        sets << QStringLiteral("%1 = :p%2").arg(f).arg(p.size());
-    }
-    p.push_back(boxes_.value(QStringLiteral("remark")));
-    sets << QStringLiteral("remark = :p%1").arg(p.size());
-    // Field names come from the fixed list above; every value is bound.
-    db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
-                .arg(sets.join(QStringLiteral(", "))),
-            p);
-    tx.commit();
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
-        stored_.insert(it.key(), it.value());
-    loaded_ = boxes_;
-    return done();
+        QStringList sets;
+        Params p{key_->gh, key_->nf, key_->yf};
+        QHash<QString, double> written;
+        for (const QString& f : savedFields()) {
+            double v = boxNumber(boxes_, f);
+            if (shownWrittenBack().contains(f) && boxes_.value(f) == loaded_.value(f)) v = stored_.value(f);
+            written.insert(f, v);
+            p.push_back(v);
+            sets << QStringLiteral("%1 = :p%2").arg(f).arg(p.size());
+        }
+        p.push_back(boxes_.value(QStringLiteral("remark")));
+        sets << QStringLiteral("remark = :p%1").arg(p.size());
+        // Field names come from the fixed list above; every value is bound.
+        db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
+                    .arg(sets.join(QStringLiteral(", "))),
+                p);
+        tx.commit();
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            stored_.insert(it.key(), it.value());
+        loaded_ = boxes_;
+        return done();
+    });
 }
 
 Outcome<Totals> saveShown(Database& db, EditForm& form, Dataset& list, int row, const QString& workshop) {
-    Transaction tx(db);
-    if (Outcome<> saved = form.save(db); !saved) return saved.refusal();
-    list.reread(row);
-    Totals t = retotal(db, list, workshop);
-    tx.commit();
-    return t;
+    return retryingTransaction(db, [&]() -> Outcome<Totals> {
+        Transaction tx(db);
+        if (Outcome<> saved = form.save(db); !saved) return saved.refusal();
+        list.reread(row);
+        Totals t = retotal(db, list, workshop);
+        tx.commit();
+        return t;
+    });
 }
 
 const QStringList& gridTypedColumns() {

@@ -63,12 +63,9 @@ SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const Summa
                             totalsCaption(kTotals, f.workshopName)},
                            {QStringLiteral("intno"), QStringLiteral("billdate"), QStringLiteral("gh")});
         } else {
-            db.exec(QStringLiteral("DELETE FROM totallist"));
-            Params p = filterParams(f);
-            p.push_back(totalsCaption(kTotals, f.workshopName));
             // The table name comes from the kind; every value is bound.
-            db.exec(QStringLiteral("INSERT INTO totallist (hjsl, amount, hjovertime, hjoverje, branchname) "
-                                   "SELECT sum(sl), sum(jge), %1, :p6 FROM %2 WHERE %3%4")
+            Query q(db,
+                    QStringLiteral("SELECT sum(sl), sum(jge), %1 FROM %2 WHERE %3%4")
                         .arg(overtime ? QStringLiteral("sum(overtime), sum(overje)")
                                       : QStringLiteral("NULL, NULL"),
                              kind.lineTable,
@@ -76,7 +73,14 @@ SummaryTotals refreshSummary(Database& db, const DocumentKind& kind, const Summa
                                  ? kPeriod + kPostedLines
                                  : db.rowsInStorageOrder(kind.lineTable, kPeriod) + kPostedLines,
                              filterConditions(f)),
-                    p);
+                    filterParams(f));
+            Params sums;
+            q.next();
+            for (int c = 0; c < 4; ++c)
+                sums.push_back(roundedSum(q.value(c)));
+            sums.push_back(totalsCaption(kTotals, f.workshopName));
+            writeTotalsRow(db, kTotals, totalsColumns(), sums,
+                           {QStringLiteral("intno"), QStringLiteral("billdate"), QStringLiteral("gh")});
         }
         tx.commit();
         return true;
@@ -109,7 +113,7 @@ void openSummaryList(Database& db, const DocumentKind& kind, const SummaryFilter
     requirePeriod(f.from, f.to);
     const QString lines = db.manyRowsWhere(kind.lineTable, kPeriod, kMonthOfLines) + kPostedLines;
     list.open(db,
-              QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY etdate")
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY etdate, mainintno, intno")
                   .arg(selectList(kind, columns), kind.lineTable, lines, filterConditions(f)),
               filterParams(f));
 }

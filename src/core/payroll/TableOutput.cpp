@@ -144,8 +144,9 @@ void writeDataset(const Dataset& ds, const QStringList& columns, TableSink& sink
 void writeTable(Database& db, const QString& table, TableSink& sink) {
     const TableDef* def = findTable(table);
     if (!def) throw databaseError(QStringLiteral("没有表 %1").arg(table));
-    // The table name is the schema's own spelling, never the typed text.
-    Query q(db, QStringLiteral("SELECT * FROM %1").arg(def->name));
+    // The table name is the schema's own spelling, never the typed text. In the order the rows
+    // were added, on every engine (the server's storage order moves with updates).
+    Query q(db, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(def->name, db.dialect().entryOrder()));
     QStringList names;
     std::vector<CellKind> kinds;
     for (int c = 0; c < q.columnCount(); ++c) {

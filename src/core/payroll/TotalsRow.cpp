@@ -4,6 +4,8 @@
 #include "core/data/Errors.h"
 #include "core/data/Schema.h"
 
+#include <cmath>
+
 namespace gz::payroll {
 
 namespace {
@@ -45,8 +47,18 @@ QString totalsCaption(const QString& table, const QString& name) {
     return name.trimmed().left(findTable(table)->column(QStringLiteral("branchname"))->width);
 }
 
+QVariant roundedSum(const QVariant& sum) {
+    if (sum.isNull() || !sum.isValid() || sum.typeId() != QMetaType::Double) return sum;
+    // Far below a cent, far above the last bits in which two orders of adding differ; beyond a
+    // thousand million six decimals are more than a double holds, and cents are kept.
+    const double v = sum.toDouble();
+    if (!std::isfinite(v)) return sum;
+    const double scale = std::fabs(v) < 1e9 ? 1e6 : 1e2;
+    return QVariant(std::round(v * scale) / scale);
+}
+
 QVariant columnSum(const Dataset& list, const char* field) {
-    return list.sum(list.columnIndex(QString::fromLatin1(field)));
+    return roundedSum(list.sum(list.columnIndex(QString::fromLatin1(field))));
 }
 
 void writeTotalsRow(Database& db, const QString& table, const QStringList& columns, const Params& values,

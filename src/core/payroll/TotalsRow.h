@@ -22,8 +22,13 @@ void requirePeriod(const QDate& from, const QDate& to);
 // department name is cut to fit rather than failing the whole refresh.
 QString totalsCaption(const QString& table, const QString& name);
 
-// The sum of a list's column as SQL sums it: empty when the list has no value there.
+// The sum of a list's column as SQL sums it, rounded as roundedSum(): empty when the list has no
+// value there.
 QVariant columnSum(const Dataset& list, const char* field);
+// A sum of amounts rounded to six decimals, so that the same figures added in another order (by
+// another engine) give the same total to the last digit shown. Whole and empty sums pass as they
+// are.
+QVariant roundedSum(const QVariant& sum);
 
 // Makes `table` hold exactly one row with `values` in `columns` (and `emptyColumns` empty). A row
 // that already reads so is left alone, so a repeated refresh writes nothing to the file.

@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
+#include "core/data/Numbering.h"
 #include "core/session/Password.h"
 #include "core/session/Session.h"
 
@@ -58,21 +59,27 @@ Outcome<> addOperator(Database& db, const QString& currentOperator, const NewOpe
     const QString number = op.number.trimmed();
     if (number.isEmpty()) return refuse(msg::operatorNumberEmpty());
     if (auto r = checkNewPassword(op.password, op.confirmation); !r) return r;
-    Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM opcrl WHERE bh = :p1"), {number}).toInt() > 0)
-        return refuse(msg::operatorNumberTaken());
-    db.exec(QStringLiteral("INSERT INTO opcrl (bh, xm, pw, rh) VALUES (:p1, :p2, :p3, :p4)"),
-            {number, op.name, encodePassword(op.password), op.rights});
-    tx.commit();
-    return done();
+    return retryingTransaction(db, [&]() -> Outcome<> {
+        Transaction tx(db);
+        // Checked with the operators' numbers held: no other program adds the same one meanwhile.
+        lockNumbering(db, QStringLiteral("opcrl"));
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM opcrl WHERE bh = :p1"), {number}).toInt() > 0)
+            return refuse(msg::operatorNumberTaken());
+        db.exec(QStringLiteral("INSERT INTO opcrl (bh, xm, pw, rh) VALUES (:p1, :p2, :p3, :p4)"),
+                {number, op.name, encodePassword(op.password), op.rights});
+        tx.commit();
+        return done();
+    });
 }
 
 Outcome<> deleteOperator(Database& db, const QString& currentOperator, const QString& number) {
     if (auto r = checkDeleteOperator(currentOperator, number); !r) return r;
-    Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM configo WHERE bh = :p1"), {number});
-    db.exec(QStringLiteral("DELETE FROM opcrl WHERE bh = :p1"), {number});
-    tx.commit();
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM configo WHERE bh = :p1"), {number});
+        db.exec(QStringLiteral("DELETE FROM opcrl WHERE bh = :p1"), {number});
+        tx.commit();
+    });
     return done();
 }
 

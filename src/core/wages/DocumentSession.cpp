@@ -45,9 +45,11 @@ QString workshopTooLongMessage() {
     return QStringLiteral("该车间的编号超过4位或名称超过20个字,不能用于工资单！");
 }
 
-// An employee goes into the lines whose `key` (intno or mainintno) is `value`: number, name and
-// fixed wage, and the price per shift where the kind takes it from the employee.
-void setLineEmployee(Database& db, const DocumentKind& kind, const char* key, const QString& value,
+// An employee goes into the lines whose `key` (a line's row key, or mainintno for all lines of a
+// document) is `value`: number, name and fixed wage, and the price per shift where the kind takes
+// it from the employee. A line is never found by its number: an older file may hold two lines
+// under one.
+void setLineEmployee(Database& db, const DocumentKind& kind, const QString& key, const QVariant& value,
                      const EmployeeInfo& e) {
     Params p{e.id, e.name, e.basegz, value};
     QString sets = QStringLiteral("gh = :p1, xm = :p2, basegz = :p3");
@@ -55,21 +57,21 @@ void setLineEmployee(Database& db, const DocumentKind& kind, const char* key, co
         sets += QStringLiteral(", dj = :p5");
         p.push_back(e.dj);
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p4").arg(kind.lineTable, sets, QLatin1String(key)),
-            p);
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p4").arg(kind.lineTable, sets, key), p);
 }
 
-// A processed item goes into a line: number, name, and the processing price where the kind takes
-// it from the item.
-void setLineProduct(Database& db, const DocumentKind& kind, const QString& lineIntno,
-                    const ProductInfo& item) {
-    Params p{item.id, item.name, lineIntno};
+// A processed item goes into the line of row key `line`: number, name, and the processing price
+// where the kind takes it from the item.
+void setLineProduct(Database& db, const DocumentKind& kind, qint64 line, const ProductInfo& item) {
+    Params p{item.id, item.name, line};
     QString sets = QStringLiteral("id = :p1, prowork = :p2");
     if (kind.priceFromProduct) {
         sets += QStringLiteral(", dj = :p4");
         p.push_back(item.jgj);
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE intno = :p3").arg(kind.lineTable, sets), p);
+    db.exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p3").arg(kind.lineTable, sets, db.dialect().rowKey()),
+        p);
 }
 
 // What 转抄 takes into the new header: workshop, dedicated employee and (from the entry window)
@@ -109,8 +111,10 @@ void copyLines(Database& db, const DocumentKind& kind, const QString& from, cons
         rows.push_back(std::move(p));
     }
     const QString workDate = lineWorkDate(today);
+    const QStringList numbers = nextInternalNumbers(db, kind.lineTable, static_cast<int>(rows.size()));
+    int i = 0;
     for (Params& p : rows) {
-        Params all{nextInternalNumber(db, kind.lineTable), to, workDate};
+        Params all{numbers[i++], to, workDate};
         all.insert(all.end(), p.begin(), p.end());
         db.exec(insert, all);
     }
@@ -183,15 +187,15 @@ DocumentSession::DocumentSession(Database& db, const DocumentKind& kind, const Q
 
 DocumentSession DocumentSession::startNew(Database& db, const DocumentKind& kind, const QDate& today) {
     DocumentSession s(db, kind, today);
-    {
+    s.boxes_.docNo = retryingTransaction(db, [&] {
         Transaction tx(db);
         const QString no = drawDocumentNumber(db, kind.counter);
         db.exec(QStringLiteral("INSERT INTO %1 (intno, pass, billdate, etdate) VALUES (:p1, 0, :p2, :p3)")
                     .arg(kind.headerTable),
                 {no, dateToStored(today), lineWorkDate(today)});
         tx.commit();
-        s.boxes_.docNo = no;
-    }
+        return no;
+    });
     s.newInWindow_ = true;
     s.boxes_.branchId = QStringLiteral("1");
     s.boxes_.billDate = today;
@@ -287,20 +291,22 @@ Outcome<> DocumentSession::enterLineFigures(int row, const std::vector<std::pair
     return setLineText(row, QStringLiteral("jge"), QString::number(amount, 'g', 17));
 }
 
-QString DocumentSession::insertLine(bool withDefaults, const EmployeeInfo* e) {
-    const QString no = nextInternalNumber(*db_, kind_->lineTable);
+DocumentSession::NewLine DocumentSession::insertLine(bool withDefaults, const EmployeeInfo* e) {
+    NewLine line;
+    line.intno = nextInternalNumber(*db_, kind_->lineTable);
     if (!withDefaults) {
-        db_->exec(QStringLiteral("INSERT INTO %1 (intno, mainintno) VALUES (:p1, :p2)").arg(kind_->lineTable),
-                  {no, boxes_.docNo});
-        return no;
+        line.key = db_->insert(
+            QStringLiteral("INSERT INTO %1 (intno, mainintno) VALUES (:p1, :p2)").arg(kind_->lineTable),
+            {line.intno, boxes_.docNo});
+        return line;
     }
-    db_->exec(
+    line.key = db_->insert(
         QStringLiteral("INSERT INTO %1 (intno, mainintno, etdate, spelltime) VALUES (:p1, :p2, :p3, :p4)")
             .arg(kind_->lineTable),
-        {no, boxes_.docNo, lineWorkDate(today_),
+        {line.intno, boxes_.docNo, lineWorkDate(today_),
          kind_->newLineSpellTime > 0 ? QVariant(kind_->newLineSpellTime) : QVariant()});
-    if (e) setLineEmployee(*db_, *kind_, "intno", no, *e);
-    return no;
+    if (e) setLineEmployee(*db_, *kind_, db_->dialect().rowKey(), line.key, *e);
+    return line;
 }
 
 Outcome<> DocumentSession::leaveWorkshopBox() {
@@ -349,11 +355,14 @@ Outcome<> DocumentSession::leaveDedicatedEmployeeBox() {
             return refuse(QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！"));
         }
     }
-    Transaction tx(*db_);
-    setLineEmployee(*db_, *kind_, "mainintno", boxes_.docNo, *e);
-    db_->exec(QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2 WHERE intno = :p3").arg(kind_->headerTable),
-              {e->id, e->name, boxes_.docNo});
-    tx.commit();
+    retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        setLineEmployee(*db_, *kind_, QStringLiteral("mainintno"), boxes_.docNo, *e);
+        db_->exec(
+            QStringLiteral("UPDATE %1 SET gh = :p1, xm = :p2 WHERE intno = :p3").arg(kind_->headerTable),
+            {e->id, e->name, boxes_.docNo});
+        tx.commit();
+    });
     refreshLines(lines_.current());
     return done();
 }
@@ -367,9 +376,12 @@ Outcome<QString> DocumentSession::addLine() {
             return refuse(QStringLiteral("查无此工号！"));
         }
     }
-    Transaction tx(*db_);
-    const QString no = insertLine(true, e ? &*e : nullptr);
-    tx.commit();
+    const QString no = retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        const QString n = insertLine(true, e ? &*e : nullptr).intno;
+        tx.commit();
+        return n;
+    });
     lines_.refresh();
     const int row = lines_.locate(QStringLiteral("intno"), no);
     if (row >= 0) lines_.setCurrent(row);
@@ -377,7 +389,12 @@ Outcome<QString> DocumentSession::addLine() {
 }
 
 QString DocumentSession::addBlankLine() {
-    const QString no = insertLine(true, nullptr);
+    const QString no = retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        const QString n = insertLine(true, nullptr).intno;
+        tx.commit();
+        return n;
+    });
     lines_.refresh();
     const int row = lines_.locate(QStringLiteral("intno"), no);
     if (row >= 0) lines_.setCurrent(row);
@@ -398,13 +415,13 @@ Outcome<> DocumentSession::typeEmployeeIntoLine(int row, const QString& typed) {
 
 void DocumentSession::employeeIntoLine(int row, const EmployeeInfo& e) {
     if (row < 0 || row >= lines_.rowCount()) return;
-    setLineEmployee(*db_, *kind_, "intno", lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), e);
+    setLineEmployee(*db_, *kind_, db_->dialect().rowKey(), lines_.rowKey(row), e);
     refreshLines(row);
 }
 
 void DocumentSession::productIntoLine(int row, const ProductInfo& p) {
     if (row < 0 || row >= lines_.rowCount()) return;
-    setLineProduct(*db_, *kind_, lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), p);
+    setLineProduct(*db_, *kind_, lines_.rowKey(row), p);
     refreshLines(row);
 }
 
@@ -415,10 +432,13 @@ Outcome<> DocumentSession::quickEntry(const QString& text) {
     if (!p) return refuse(QStringLiteral("查无此货号或品名！"));
     // The item and the next line in one write: a run of codes is typed without a pause. The item
     // stays even when the new line is refused.
-    Transaction tx(*db_);
-    productIntoLine(lines_.rowCount() - 1, *p);
-    const Outcome<QString> added = addLine();
-    tx.commit();
+    const Outcome<QString> added = retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        productIntoLine(lines_.rowCount() - 1, *p);
+        Outcome<QString> line = addLine();
+        tx.commit();
+        return line;
+    });
     if (!added) return added.refusal();
     return done();
 }
@@ -428,16 +448,20 @@ Outcome<> DocumentSession::importProducts(const std::vector<ProductInfo>& marked
     if (marked.size() > 200) return refuse(QStringLiteral("选择导出记录太多,不能导出!"));
     int row = lines_.current();
     if (row < 0 || row >= lines_.rowCount()) row = lines_.rowCount() - 1;
-    QString target = lines_.text(row, lines_.columnIndex(QStringLiteral("intno")));
-    Transaction tx(*db_);
-    for (const ProductInfo& p : marked) {
-        setLineProduct(*db_, *kind_, target, p);
-        target = insertLine(false, nullptr);
-    }
-    tx.commit();
+    const qint64 first = lines_.rowKey(row);
+    const QString last = retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        NewLine target{lines_.text(row, lines_.columnIndex(QStringLiteral("intno"))), first};
+        for (const ProductInfo& p : marked) {
+            setLineProduct(*db_, *kind_, target.key, p);
+            target = insertLine(false, nullptr);
+        }
+        tx.commit();
+        return target.intno;
+    });
     lines_.refresh();
-    const int last = lines_.locate(QStringLiteral("intno"), target);
-    if (last >= 0) lines_.setCurrent(last);
+    const int lastRow = lines_.locate(QStringLiteral("intno"), last);
+    if (lastRow >= 0) lines_.setCurrent(lastRow);
     return done();
 }
 
@@ -788,8 +812,7 @@ Outcome<> DocumentSession::reverseOnce(Database& db, const DocumentKind& kind, c
 }
 
 Outcome<QString> DocumentSession::copy() {
-    QString no;
-    {
+    const Outcome<QString> copied = retryingTransaction(*db_, [&]() -> Outcome<QString> {
         Transaction tx(*db_);
         // The source must still be there when the copy is made.
         if (!lockHeader(*db_, *kind_, boxes_.docNo)) return refuse(notFoundMessage());
@@ -797,10 +820,14 @@ Outcome<QString> DocumentSession::copy() {
                                            QStringLiteral("附加说明"));
             !fits)
             return fits.refusal();
-        no = copyDocument(*db_, *kind_, boxes_.docNo,
-                          {boxes_.branchId, boxes_.branchName, boxes_.gh, boxes_.xm, boxes_.remark}, today_);
+        const QString n =
+            copyDocument(*db_, *kind_, boxes_.docNo,
+                         {boxes_.branchId, boxes_.branchName, boxes_.gh, boxes_.xm, boxes_.remark}, today_);
         tx.commit();
-    }
+        return n;
+    });
+    if (!copied) return copied;
+    const QString no = copied.value();
     boxes_.docNo = no;
     boxes_.billDate = today_;
     openLines();
@@ -811,14 +838,16 @@ Outcome<QString> DocumentSession::copy() {
 
 Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& kind, const QString& docNo,
                                              const QDate& today) {
-    Transaction tx(db);
-    auto h = lockHeader(db, kind, docNo);
-    if (!h) return refuse(notFoundMessage());
-    // The posted view's copy leaves the remark behind.
-    const QString no =
-        copyDocument(db, kind, docNo, {h->branchId, h->branchName, h->gh, h->xm, QVariant()}, today);
-    tx.commit();
-    return no;
+    return retryingTransaction(db, [&]() -> Outcome<QString> {
+        Transaction tx(db);
+        auto h = lockHeader(db, kind, docNo);
+        if (!h) return refuse(notFoundMessage());
+        // The posted view's copy leaves the remark behind.
+        const QString no =
+            copyDocument(db, kind, docNo, {h->branchId, h->branchName, h->gh, h->xm, QVariant()}, today);
+        tx.commit();
+        return no;
+    });
 }
 
 Outcome<> DocumentSession::discard() {
@@ -863,20 +892,24 @@ Outcome<> DocumentSession::storeHeader() {
 }
 
 Outcome<> DocumentSession::returnToList() {
-    Transaction tx(*db_);
-    const qint64 count =
-        db_->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable),
-                    {boxes_.docNo})
-            .toLongLong();
-    if (count == 0) {
-        // Counted and deleted under one lock; a posted document is never removed here.
-        db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
-                  {boxes_.docNo});
-    } else if (auto c = storeHeader(); !c) {
-        return c;
-    }
-    db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = '' OR intno IS NULL").arg(kind_->lineTable));
-    tx.commit();
+    const Outcome<> stored = retryingTransaction(*db_, [&]() -> Outcome<> {
+        Transaction tx(*db_);
+        const qint64 count =
+            db_->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable),
+                        {boxes_.docNo})
+                .toLongLong();
+        if (count == 0) {
+            // Counted and deleted under one lock; a posted document is never removed here.
+            db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
+                      {boxes_.docNo});
+        } else if (auto c = storeHeader(); !c) {
+            return c;
+        }
+        db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = '' OR intno IS NULL").arg(kind_->lineTable));
+        tx.commit();
+        return done();
+    });
+    if (!stored) return stored;
     lines_.close();
     return done();
 }

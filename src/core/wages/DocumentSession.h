@@ -154,7 +154,13 @@ private:
     void openLines();
     void refreshLines(int currentRow);
     int lineColumn(const QString& field) const;
-    QString insertLine(bool withDefaults, const EmployeeInfo* employee);
+    // A new line's number and the row key its insert returned, by which it is changed afterwards.
+    struct NewLine {
+        QString intno;
+        qint64 key = -1;
+    };
+    // Inside the caller's write transaction.
+    NewLine insertLine(bool withDefaults, const EmployeeInfo* employee);
 
     Database* db_;
     const DocumentKind* kind_;

@@ -114,7 +114,18 @@ private slots:
                 "DROP TABLE employee; CREATE TABLE employee (intno text, id text, name text);"));
         for (const QString& n : present)
             db.exec(QStringLiteral("INSERT INTO %1 (intno) VALUES (:p1)").arg(table), {n});
+        QCOMPARE(proposedInternalNumber(db, table), next);
+        Transaction tx(db); // drawn only in the write that stores it
         QCOMPARE(nextInternalNumber(db, table), next);
+    }
+
+    void drawingOutsideAWriteIsRefused() {
+        // Outside a transaction no lock could keep the number until its row is stored.
+        TempHome home;
+        QVERIFY_THROWS_EXCEPTION(Error, nextInternalNumber(home.db(), QStringLiteral("jjgzdetail")));
+        Transaction tx(home.db());
+        QCOMPARE(nextInternalNumbers(home.db(), QStringLiteral("jjgzdetail"), 3),
+                 (QStringList{"0000000001", "0000000002", "0000000003"}));
     }
 
     void nextInternalAgreesWithReadingInOrder() {
@@ -127,6 +138,7 @@ private slots:
         QString last;
         while (q.next())
             last = q.text(0);
+        Transaction tx(db);
         QCOMPARE(nextInternalNumber(db, QStringLiteral("units")), padNumber(readInteger(last) + 1, 10));
     }
 
@@ -134,6 +146,7 @@ private slots:
         TempHome home;
         home.db().exec(QStringLiteral("INSERT INTO prowork (intno) VALUES ('ABC')"));
         try {
+            Transaction tx(home.db());
             nextInternalNumber(home.db(), QStringLiteral("prowork"));
             QFAIL("no error");
         } catch (const Error& e) {

@@ -70,9 +70,55 @@ private slots:
     void kindsOwnFigures_data();
     void kindsOwnFigures();
     void workshopLookup();
+    void linesOfOneDateInDocumentAndLineOrder();
+    void totalsRoundedAlike();
     void narrowedList_data();
     void narrowedList();
 };
+
+void TestSummary::linesOfOneDateInDocumentAndLineOrder() {
+    // Within one work date the lines come by document number, then in the order they were entered
+    // (their numbers), whatever their quantities and however they were stored: the same order on
+    // every engine and every refresh.
+    test::TempHome home;
+    Database& db = home.db();
+    const QString t = QStringLiteral("jjgzdetail");
+    const struct {
+        const char* doc;
+        const char* line;
+        double sl;
+    } lines[] = {{"2503000002", "0000000003", 1},
+                 {"2503000001", "0000000002", 9},
+                 {"2503000001", "0000000001", 5},
+                 {"2503000002", "0000000004", 0.5}};
+    for (const auto& l : lines)
+        test::addLine(db, t, QStringLiteral("0001"), QStringLiteral("2025-03-10"), QStringLiteral("01"),
+                      QStringLiteral("纽扣"), l.sl, l.sl, true, false,
+                      {{QStringLiteral("mainintno"), QString::fromLatin1(l.doc)},
+                       {QStringLiteral("intno"), QString::fromLatin1(l.line)}});
+    test::addLine(db, t, QStringLiteral("0001"), QStringLiteral("2025-03-09"), QStringLiteral("01"),
+                  QStringLiteral("纽扣"), 7, 7, true, false,
+                  {{QStringLiteral("mainintno"), QStringLiteral("2503000009")},
+                   {QStringLiteral("intno"), QStringLiteral("0000000009")}});
+    Dataset list;
+    refreshSummary(db, documentKind(KindId::Piece), march(), &list);
+    QCOMPARE(column(list, "sl"), (QStringList{"7", "5", "9", "1", "0.5"}));
+}
+
+void TestSummary::totalsRoundedAlike() {
+    // Figures whose binary sum depends on the order they are added in: the total is the same
+    // rounded figure either way.
+    test::TempHome home;
+    Database& db = home.db();
+    for (double jge : {0.1, 0.7, 0.35, 1.15, 2.05, 0.45, 21372690.01})
+        test::addLine(db, QStringLiteral("jjgzdetail"), QStringLiteral("0001"), QStringLiteral("2025-03-10"),
+                      QStringLiteral("01"), QStringLiteral("纽扣"), 1, jge);
+    Dataset list;
+    const SummaryTotals withList = refreshSummary(db, documentKind(KindId::Piece), march(), &list);
+    QVERIFY2(withList.amount == 21372694.81, qPrintable(QString::number(withList.amount, 'g', 17)));
+    const SummaryTotals summed = refreshSummary(db, documentKind(KindId::Piece), march(), nullptr);
+    QVERIFY2(summed.amount == 21372694.81, qPrintable(QString::number(summed.amount, 'g', 17)));
+}
 
 void TestSummary::postedNotReversedInPeriod() {
     test::TempHome home;
