@@ -41,8 +41,6 @@
 int main(int argc, char** argv) {
     gz::keepFreedMemory();
     gz::ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("pkvgzgl"));
-    QApplication::setApplicationDisplayName(QStringLiteral("工资管理"));
 
     QCommandLineParser args;
     QCommandLineOption home(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));
