@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     gz::keepFreedMemory();
     gz::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pkvgzgl"));
-    QApplication::setApplicationDisplayName(QStringLiteral("工资管理"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pkvgzgl"));
 
     QCommandLineParser args;

@@ -141,9 +141,8 @@ void TestPayrollCli::markAndClear() {
 void TestPayrollCli::editSavesTheRow() {
     test::TempHome home;
     test::fillMarch(home);
-    const auto r =
-        runGzgl(home.path(), {"payroll", "edit", "--gh", "1", "--year", "2025", "--month", "03", "--allbonus",
-                              "100", "--lateje", "50", "--deposit", "-10", "--remark", "已核对"});
+    const auto r = runGzgl(home.path(), {"payroll", "edit", "--gh", "1", "--year", "2025", "--month", "03",
+                                         "--allbonus", "100", "--deposit", "-10", "--remark", "已核对"});
     QCOMPARE(r.code, 0);
     const QStringList l = test::csvLines(r.out);
     QCOMPARE(l.size(), 2);
@@ -151,7 +150,7 @@ void TestPayrollCli::editSavesTheRow() {
     const QStringList row = l[1].split(u',');
     auto cell = [&](const char* f) { return row.value(header.indexOf(QString::fromLatin1(f))); };
     QCOMPARE(cell("yfgz"), QStringLiteral("1400"));
-    QCOMPARE(cell("sfgz"), QStringLiteral("1320")); // 1400 - water 20 - lateness 50 - 10
+    QCOMPARE(cell("sfgz"), QStringLiteral("1370")); // 1400 - water 20 - 10, as the refresh computes it
     QCOMPARE(cell("remark"), QStringLiteral("已核对"));
     QCOMPARE(cell("lateje"), QStringLiteral("0"));
     QCOMPARE(cell("etdate"), QStringLiteral("2025-03-10"));
@@ -165,6 +164,8 @@ void TestPayrollCli::editRefusals_data() {
     QTest::newRow("no such row") << QStringList{"--gh", "0009", "--year", "2025", "--month", "3"} << 1
                                  << QString();
     QTest::newRow("shown-only box") << row + QStringList{"--jge", "1"} << 2 << QString();
+    // The posted lateness is shown, not typed: it is not part of the net pay.
+    QTest::newRow("lateness") << row + QStringList{"--lateje", "50"} << 2 << QString();
     QTest::newRow("month 13") << QStringList{"--gh", "0001", "--year", "2025", "--month", "13"} << 2
                               << QString();
     // What the boxes could not have taken is the user's to put right: a refusal naming the box.

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QtTest>
 
 using namespace gz;
@@ -61,6 +63,103 @@ payroll::SummaryFilter marchSummary() {
 
 const DocumentKind& piece() {
     return documentKind(KindId::Piece);
+}
+
+// The figures a prepared report printed, read back from the page as a clerk reads it: each
+// caption of a column or a slip with the figure printed under it.
+struct PrintedRow {
+    QHash<QString, QString> cells; // caption -> printed text
+    QString label;                 // the row's first text (employee number, 小计, 合计)
+};
+
+// 应发 − the printed deductions + 押金 + 其它 = 实发, and 应发 the sum of what it is made of, in
+// cents as printed.
+QString addsUp(const PrintedRow& r) {
+    auto cents = [&r](const char* caption, bool* ok) {
+        const QString t = r.cells.value(QString::fromUtf8(caption)).trimmed();
+        bool good = false;
+        const double v = t.toDouble(&good);
+        if (!good) *ok = false;
+        return qRound64(v * 100);
+    };
+    bool ok = true;
+    const qint64 gross = cents("应发工资", &ok);
+    qint64 parts = 0;
+    for (const char* c : {"固定工资", "计件工资", "班工资", "计分工资", "加班工资", "全勤奖", "津贴"})
+        parts += cents(c, &ok);
+    qint64 net = gross;
+    for (const char* c : {"伙食", "被褥", "卫生", "借款", "罚款", "水费", "电费", "扣款"})
+        net -= cents(c, &ok);
+    net += cents("押金", &ok) + cents("其它", &ok);
+    const qint64 printedNet = cents("实发工资", &ok);
+    if (!ok)
+        return QStringLiteral("%1: a figure is missing: %2")
+            .arg(r.label, QStringList(r.cells.keys()).join(u','));
+    if (parts != gross) return QStringLiteral("%1: 应发 %2 ≠ %3").arg(r.label).arg(gross).arg(parts);
+    if (net != printedNet) return QStringLiteral("%1: 实发 %2 ≠ %3").arg(r.label).arg(printedNet).arg(net);
+    return QString();
+}
+
+// The rows of a sheet: its column titles (the bold, filled texts of the first page's header)
+// give each column's left edge; a row is every text on one line of the page under them.
+QList<PrintedRow> sheetRows(const report::PreparedReport& r) {
+    QHash<int, QString> titleAt; // left edge in hundredths of a mm -> title
+    double titleBottom = 0;
+    for (const report::PageItem& it : r.pages.front().items)
+        if (it.type == report::PageItem::Type::Text && it.bold && it.fill.isValid() &&
+            !it.text.contains(u'[') && it.rect.height() > 8) {
+            titleAt.insert(qRound(it.rect.left() * 100), it.text);
+            titleBottom = std::max(titleBottom, it.rect.bottom());
+        }
+    QList<PrintedRow> rows;
+    for (const report::PreparedPage& page : r.pages) {
+        QMap<int, PrintedRow> byLine; // top in hundredths of a mm
+        QMap<int, int> labelLeft;     // the leftmost text of each line is its label
+        for (const report::PageItem& it : page.items) {
+            if (it.type != report::PageItem::Type::Text || it.rect.top() < titleBottom - 0.01) continue;
+            const int left = qRound(it.rect.left() * 100);
+            const int top = qRound(it.rect.top() * 100);
+            PrintedRow& row = byLine[top];
+            if (!labelLeft.contains(top) || left < labelLeft.value(top)) {
+                labelLeft.insert(top, left);
+                row.label = it.text;
+            }
+            if (titleAt.contains(left)) row.cells.insert(titleAt.value(left), it.text);
+        }
+        for (const PrintedRow& row : byLine)
+            if (row.cells.contains(QStringLiteral("实发工资")) &&
+                !row.cells.value(QStringLiteral("实发工资")).isEmpty())
+                rows << row;
+    }
+    return rows;
+}
+
+// The slips: each caption box has its figure right under it (same left edge, next line).
+QList<PrintedRow> slipRows(const report::PreparedReport& r) {
+    QList<PrintedRow> slips;
+    for (const report::PreparedPage& page : r.pages) {
+        QHash<QPair<int, int>, QString> at; // (left, top) in hundredths of a mm -> text
+        for (const report::PageItem& it : page.items)
+            if (it.type == report::PageItem::Type::Text)
+                at.insert({qRound(it.rect.left() * 100), qRound(it.rect.top() * 100)}, it.text);
+        for (const report::PageItem& gross : page.items) {
+            if (gross.type != report::PageItem::Type::Text || gross.text != QStringLiteral("应发工资"))
+                continue;
+            PrintedRow slip;
+            // The captions of the slip: its two rows of boxes, the second 11 mm lower.
+            for (const report::PageItem& it : page.items) {
+                if (it.type != report::PageItem::Type::Text || !it.bold || !it.fill.isValid()) continue;
+                const double dy = it.rect.top() - gross.rect.top();
+                if (std::abs(dy) > 0.01 && std::abs(dy - 11) > 0.01) continue;
+                const int left = qRound(it.rect.left() * 100);
+                const int below = qRound(it.rect.bottom() * 100);
+                slip.cells.insert(it.text, at.value({left, below}));
+            }
+            slip.label = slip.cells.value(QStringLiteral("工号"));
+            slips << slip;
+        }
+    }
+    return slips;
 }
 
 } // namespace
@@ -349,6 +448,100 @@ private slots:
     }
 
     // A prepared report written as .rmp reads back with the same pages; other suffixes export.
+    // The payroll sheet and the pay slips print every figure that enters gross and net pay, so that
+    // a worker can check his pay on paper: on every printed row, slip, subtotal and total, 应发 is
+    // what it is made of, and 应发 less the printed deductions (押金 and 其它 added, as the net pay
+    // adds them) is 实发. A month where every allowance and deduction is there, one piece wage of
+    // fractional cents.
+    void printedPayAddsUp() {
+        test::TempHome home;
+        Database& d = home.db();
+        report::installFactoryTemplates(home.folder());
+        struct Row {
+            const char *gh, *workshop;
+            double basegz, jge, spellje, pointje, overje;
+        };
+        const Row rows[] = {{"0001", "一车间", 1000, 13.125, 300.5, 120.25, 45.5},
+                            {"0002", "一车间", 800, 650.4, 0.75, 10, 12},
+                            {"0003", "二车间", 1200.5, 99.99, 180, 66.6, 30.3}};
+        int n = 0;
+        for (const Row& r : rows) {
+            ++n;
+            test::addPayrollRow(d, QString::fromLatin1(r.gh), QStringLiteral("2025-04-10"),
+                                QString::fromUtf8(r.workshop),
+                                test::values({{"basegz", r.basegz},
+                                              {"jge", r.jge},
+                                              {"spellje", r.spellje},
+                                              {"pointje", r.pointje},
+                                              {"overje", r.overje},
+                                              {"allbonus", 100 + n},
+                                              {"allowance", 50.5 + n},
+                                              {"boardwages", 135.5 + n},
+                                              {"bedding", 10 + n},
+                                              {"sanitation", 5.25 + n},
+                                              {"loan", 200 + n},
+                                              {"amerce", 20 + n},
+                                              {"water", 12.8 + n},
+                                              {"electric", 30.1 + n},
+                                              {"lateje", 1.5 * n},
+                                              {"deposit", -50.0 * n},
+                                              {"deduce", 8.88 + n},
+                                              {"appje", 3.3 + n}}));
+        }
+        payroll::Filter april;
+        april.from = QDate(2025, 4, 1);
+        april.to = QDate(2025, 4, 30);
+        payroll::refresh(d, april);
+
+        const report::PreparedReport sheet =
+            print::prepare(print::payrollSheet(d, home.folder(), print::PayrollSheet::Total, april));
+        const QList<PrintedRow> lines = sheetRows(sheet);
+        // Three employees, two workshop subtotals, the total.
+        QCOMPARE(lines.size(), 6);
+        for (const PrintedRow& r : lines) {
+            const QString wrong = addsUp(r);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+        QCOMPARE(lines.last().label, QStringLiteral("合    计"));
+
+        const report::PreparedReport slips =
+            print::prepare(print::payrollSheet(d, home.folder(), print::PayrollSheet::Slips, april));
+        const QList<PrintedRow> paid = slipRows(slips);
+        QCOMPARE(paid.size(), 3);
+        for (const PrintedRow& r : paid) {
+            const QString wrong = addsUp(r);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // A plant's own templates in report/ stay as they are; report0/ gets the new factory copies,
+    // which 恢复默认格式 brings in.
+    void newFactoryTemplatesLeaveThePlantsOwn() {
+        test::TempHome home;
+        const QString own = QDir(home.folder().reportDir()).filePath(QStringLiteral("gzbt.rmf"));
+        QDir().mkpath(home.folder().reportDir());
+        QDir().mkpath(home.folder().factoryReportDir());
+        const QByteArray old = "<report version=\"1\" title=\"我们的工资条\"/>";
+        for (const QString& path :
+             {own, QDir(home.folder().factoryReportDir()).filePath(QStringLiteral("gzbt.rmf"))}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        report::installFactoryTemplates(home.folder());
+        QFile kept(own);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+        kept.close();
+        QFile factory(QDir(home.folder().factoryReportDir()).filePath(QStringLiteral("gzbt.rmf")));
+        QVERIFY(factory.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(factory.readAll()).contains(QStringLiteral("[RMDBDataSet1.boardwages]")));
+        QVERIFY(report::restoreSucceeded(
+            report::restoreFactoryTemplate(home.folder(), QStringLiteral("gzbt.rmf"))));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), report::factoryTemplate(QStringLiteral("gzbt.rmf")));
+    }
+
     void writeReportBySuffix() {
         QTemporaryDir dir;
         const report::PreparedReport r =

@@ -21,7 +21,8 @@ inline QStringList payrollColumns() {
             QStringLiteral("bedding"),  QStringLiteral("sanitation"), QStringLiteral("loan"),
             QStringLiteral("amerce"),   QStringLiteral("water"),      QStringLiteral("electric"),
             QStringLiteral("appje"),    QStringLiteral("sfgz"),       QStringLiteral("remark"),
-            QStringLiteral("lcbj"),     QStringLiteral("payoff")};
+            QStringLiteral("lcbj"),     QStringLiteral("payoff"),     QStringLiteral("boardwages"),
+            QStringLiteral("deposit"),  QStringLiteral("deduce")};
 }
 
 // n payroll rows in workshops of `perShop` employees each; amounts with cents so rounding shows.
@@ -66,7 +67,10 @@ inline std::shared_ptr<report::TableSource> payrollRows(int n, int perShop = 7) 
                    sfgz,
                    i % 9 == 0 ? QStringLiteral("预支") : QString(),
                    i == 3,
-                   i % 2 == 0});
+                   i % 2 == 0,
+                   12.0,
+                   double(i % 4 ? 0 : -20),
+                   2.5});
     }
     return t;
 }

@@ -3,6 +3,7 @@
 // modal hook that hands each modal dialog to the test, and an error presenter that records.
 
 #include "ui/app/LoginWindow.h"
+#include "ui/common/AppStyle.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/common/Windows.h"
@@ -22,6 +23,7 @@ struct UiFixture {
     QStringList dialogs; // class names of the modal dialogs run, in order
 
     explicit UiFixture(std::function<int(QDialog*)> drive = {}) {
+        ui::useProgramStyle(); // the program's keys and names, as the program's Application has them
         ui::setPrompter(&prompter);
         ui::setErrorPresenter([this](const ui::ReportedError& e) { errors << e; });
         ui::setModalHook([this, drive](QDialog* d) {

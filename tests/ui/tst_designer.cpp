@@ -14,12 +14,15 @@
 #include "ui/reports/PreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -91,11 +94,11 @@ QStringList texts(const PreparedReport& r) {
     return out;
 }
 
-// The payroll rows of the fixtures plus a column that gzb.rmf does not print yet: 伙食 (boardwages).
-std::shared_ptr<TableSource> rowsWithBoard(int n) {
+// The payroll rows of the fixtures plus a column that gzb.rmf does not print: 迟到扣款 (lateje).
+std::shared_ptr<TableSource> rowsWithLateness(int n) {
     auto base = test::payrollRows(n);
     QStringList cols = test::payrollColumns();
-    cols << QStringLiteral("boardwages");
+    cols << QStringLiteral("lateje");
     auto t = std::make_shared<TableSource>(cols);
     for (int r = 0; r < base->rowCount(); ++r) {
         std::vector<QVariant> row;
@@ -165,6 +168,56 @@ private slots:
         QCOMPARE(readAll(path), once);
     }
 
+    // The report's font box shows the template's font, or the program's Chinese font when the
+    // template names one this machine lacks, never the first font of the list.
+    void reportFontBoxShowsTheTemplatesFont_data() {
+        QTest::addColumn<QString>("templateFont");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("installed") << "WenQuanYi Micro Hei"
+                                   << "WenQuanYi Micro Hei";
+        QTest::newRow("letter case") << "wenquanyi micro hei"
+                                     << "WenQuanYi Micro Hei";
+        QTest::newRow("missing here") << "宋体"
+                                      << "WenQuanYi Micro Hei";
+    }
+    void reportFontBoxShowsTheTemplatesFont() {
+        QFETCH(QString, templateFont);
+        QFETCH(QString, shown);
+        test::UiFixture ui;
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei")));
+        Folder folder;
+        const QString path = folder.install(QStringLiteral("gzbt.rmf"));
+        QByteArray text = readAll(path);
+        text.replace("font=\"WenQuanYi Micro Hei\"", "font=\"" + templateFont.toUtf8() + "\"");
+        writeAll(path, text);
+        Channels ch;
+        ui::DesignerWindow w(path, ch);
+        w.properties().refresh();
+        QCOMPARE(w.properties().reportFontBox()->currentText(), shown);
+        QApplication::setFont(before);
+    }
+
+    // The designer fits a 1366 × 768 screen, frame included.
+    void designerFitsTheScreen() {
+        test::UiFixture ui;
+        Folder folder;
+        const QString path = folder.install(QStringLiteral("gzb.rmf"));
+        Channels ch;
+        ui::DesignerWindow w(path, ch);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect free = w.screen()->availableGeometry();
+        QVERIFY2(free.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                  .arg(w.frameGeometry().x())
+                                                                  .arg(w.frameGeometry().y())
+                                                                  .arg(w.frameGeometry().width())
+                                                                  .arg(w.frameGeometry().height())
+                                                                  .arg(free.width())
+                                                                  .arg(free.height())));
+        QVERIFY(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 740);
+    }
+
     void arrowKeysAndPropertiesUndoAndRedo() {
         test::UiFixture ui;
         Folder folder;
@@ -181,7 +234,7 @@ private slots:
         const int master = doc.masterBand();
         const ObjectRef name{master, 2};
         QCOMPARE(doc.object(name).text, QStringLiteral("[RMDBDataSet1.xm]"));
-        const double x0 = doc.object(name).x, y0 = doc.object(name).y;
+        const double x0 = doc.object(name).x, y0 = doc.object(name).y, w0 = doc.object(name).w;
         QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, canvas.objectScreenRect(name).center());
         QCOMPARE(canvas.selection(), Selection{name});
 
@@ -193,12 +246,12 @@ private slots:
         QVERIFY(doc.isModified());
         QTest::keyClick(&canvas, Qt::Key_Left, Qt::ShiftModifier); // Shift: narrower, not moved
         QCOMPARE(doc.object(name).x, x0 + 2);
-        QCOMPARE(doc.object(name).w, 11.97);
+        QCOMPARE(doc.object(name).w, w0 - 1);
 
         QAction* undo = w.action(QStringLiteral("undo"));
         QAction* redo = w.action(QStringLiteral("redo"));
         undo->trigger();
-        QCOMPARE(doc.object(name).w, 12.97);
+        QCOMPARE(doc.object(name).w, w0);
         undo->trigger();
         QCOMPARE(doc.object(name).y, y0);
         QCOMPARE(doc.object(name).x, x0 + 2);
@@ -259,7 +312,7 @@ private slots:
         const QString path = folder.install(QStringLiteral("gzb.rmf"));
         Channels ch;
         test::bindFor(ch, QStringLiteral("gzb.rmf"), 60);
-        ch.bind(1, rowsWithBoard(60));
+        ch.bind(1, rowsWithLateness(60));
         PreparedReport previewed;
         test::UiFixture ui([&](QDialog* d) {
             if (auto* p = qobject_cast<ui::PreviewWindow*>(d)) previewed = p->report();
@@ -278,8 +331,8 @@ private slots:
         const std::size_t headCount = doc.report().bands[std::size_t(header)].objects.size();
 
         ui::FieldList& list = w.fieldList();
-        QVERIFY(list.selectField(QStringLiteral("RMDBDataSet1"), QStringLiteral("boardwages")));
-        QCOMPARE(list.currentField()->label, QStringLiteral("伙食")); // the display label of the data
+        QVERIFY(list.selectField(QStringLiteral("RMDBDataSet1"), QStringLiteral("lateje")));
+        QCOMPARE(list.currentField()->label, QStringLiteral("迟到扣款")); // the display label of the data
         if (byDrag) {
             ui::DesignCanvas& canvas = w.canvas();
             std::unique_ptr<QMimeData> mime(list.model()->mimeData({list.currentIndex()}));
@@ -299,9 +352,9 @@ private slots:
         QCOMPARE(doc.report().bands[std::size_t(header)].objects.size(), headCount + 1);
         const ReportObject& data = doc.report().bands[std::size_t(master)].objects.back();
         const ReportObject& title = doc.report().bands[std::size_t(header)].objects.back();
-        QCOMPARE(data.text, QStringLiteral("[RMDBDataSet1.boardwages]"));
+        QCOMPARE(data.text, QStringLiteral("[RMDBDataSet1.lateje]"));
         QCOMPARE(data.format, QStringLiteral("0.00"));
-        QCOMPARE(title.text, QStringLiteral("伙食"));
+        QCOMPARE(title.text, QStringLiteral("迟到扣款"));
         QCOMPARE(title.x, data.x);
         QCOMPARE(title.w, data.w);
         if (byDrag) QCOMPARE(data.x, 120.0);

@@ -180,7 +180,7 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.text(0), category);
         QCOMPARE(q.text(1), QStringLiteral("无标题")); // no window is active
-        QCOMPARE(q.text(2), QStringLiteral("QObject"));
+        QCOMPARE(q.text(2), QStringLiteral("无"));     // no caption anywhere, and never a class name
         QVERIFY(!q.next());
     }
 
@@ -197,8 +197,15 @@ private slots:
         setErrorLogDatabase(nullptr);
         QCOMPARE(home.db().scalar(QStringLiteral("SELECT Titl FROM apperror")).toString(),
                  QStringLiteral("计件单"));
+        // Where: the window's caption, not a class name.
         QCOMPARE(home.db().scalar(QStringLiteral("SELECT Name FROM apperror")).toString(),
-                 QStringLiteral("QWidget"));
+                 QStringLiteral("计件单"));
+        auto* box = new QLineEdit(&w);
+        box->setAccessibleName(QStringLiteral("加工价"));
+        setErrorLogDatabase(&home.db());
+        guarded(box, [] { throw conversionError(QStringLiteral("“0.6000.65”不是有效的数字")); });
+        setErrorLogDatabase(nullptr);
+        QCOMPARE(ui.errors.last().component, QStringLiteral("加工价"));
     }
 
     void applicationCatchesEventErrors() {

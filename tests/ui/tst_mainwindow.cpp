@@ -579,6 +579,9 @@ private slots:
         for (QWidget* tl : QApplication::topLevelWidgets())
             if (tl->isVisible() && tl->windowTitle() == QStringLiteral("操作员管理")) opened = tl;
         QVERIFY(opened);
+        // centred over the main window, not over its menu bar at the top left
+        const QPoint off = opened->frameGeometry().center() - w.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
         opened->close();
     }
 

@@ -9,6 +9,7 @@
 #include "ui/master/ProductWindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 #include <QWheelEvent>
@@ -91,6 +92,51 @@ private slots:
         QCOMPARE(e->focusWidget(), e->box(1));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM prowork")), 1);
         test::screenshot(e, QStringLiteral("product-editor"));
+    }
+
+    // A clerk changes a price with the keys alone: Enter from 货号 to 品名 to 加工价 selects what each
+    // holds, so "0.65" replaces 2.500 instead of joining it ("2.5000.65").
+    void typingReplacesThePrice() {
+        MasterFixture f;
+        ProductListWindow* list = openList(f);
+        list->action(QStringLiteral("修改"))->trigger();
+        ProductEditor* e = list->editor();
+        QApplication::setActiveWindow(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->box(0)));
+        QCOMPARE(e->box(0)->selectedText(), QStringLiteral("A1")); // selected as the window opens
+        enter(QApplication::focusWidget());
+        enter(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->box(2)));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.65"));
+        enter(QApplication::focusWidget());
+        enter(QApplication::focusWidget());
+        enter(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->saveButton()));
+        enter(QApplication::focusWidget());
+        QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("数据保存完毕！ ")});
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT jgj FROM prowork WHERE id = 'A1'")).toDouble(), 0.65);
+    }
+
+    // A price that is no number: refused naming the box, in Chinese, the old value back in the box;
+    // no error dialog and nothing stored.
+    void notANumberKeepsTheOldPrice() {
+        MasterFixture f;
+        ProductListWindow* list = openList(f);
+        list->action(QStringLiteral("修改"))->trigger();
+        ProductEditor* e = list->editor();
+        QApplication::setActiveWindow(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        e->box(2)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(e->box(2), QStringLiteral("0..65"));
+        enter(e->box(2));
+        QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("加工价不是有效的数字！")});
+        QCOMPARE(e->box(2)->text(), QStringLiteral("2.500"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->box(2)));
+        e->saveButton()->click();
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT jgj FROM prowork WHERE id = 'A1'")).toDouble(), 2.5);
     }
 
     void navigationButtons() {

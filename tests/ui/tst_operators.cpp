@@ -11,6 +11,7 @@
 #include "ui/app/OperatorsWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -248,6 +249,41 @@ private slots:
         QVERIFY(checkLogin(home.db(), QStringLiteral("102"), QStringLiteral("654321")));
         QCOMPARE(w.rowCount(), 2);
         QCOMPARE(w.selectedNumber(), QStringLiteral("102"));
+    }
+
+    // The clerk's hands only: every box reached by Enter, and Enter on the focused 保存 saves (as
+    // Space does).
+    void addWindowByEnterAlone() {
+        test::TempHome home;
+        test::UiFixture ui;
+        runValues().operatorNumber = QStringLiteral("813");
+        OperatorsWindow w(home.db());
+        w.show();
+        w.action(QStringLiteral("新增"))->trigger();
+        QPointer<OperatorAddWindow> add = w.addWindow();
+        QVERIFY(add);
+        QApplication::setActiveWindow(add);
+        QVERIFY(QTest::qWaitForWindowActive(add));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(add->numberBox()));
+        const auto typed = [](const QString& text) {
+            for (QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        typed(QStringLiteral("104"));
+        typed(QStringLiteral("孙八"));
+        typed(QStringLiteral("2468"));
+        typed(QStringLiteral("2468"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(add->rightsBox()));
+        typed(QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(add->saveButton()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!add);
+        QVERIFY(ui.prompter.texts().isEmpty());
+        QVERIFY(checkLogin(home.db(), QStringLiteral("104"), QStringLiteral("2468")));
+        QCOMPARE(home.db().scalar(QStringLiteral("SELECT xm FROM opcrl WHERE bh = '104'")).toString(),
+                 QStringLiteral("孙八"));
     }
 
     void addWindowCancelStoresNothing() {

@@ -123,9 +123,13 @@ private slots:
 
     void layoutAndGrid() {
         PayrollFixture f;
+        {
+            // As laid out; shown on a screen smaller than that, it is made to fit (WindowRules.h).
+            PayrollWindow unshown(f.ctx);
+            QCOMPARE(unshown.size(), QSize(1018, 697));
+        }
         PayrollWindow* w = openPayroll(f);
         QCOMPARE(w->windowTitle(), QStringLiteral("工资表"));
-        QCOMPARE(w->size(), QSize(1018, 697));
         for (const char* b : {"刷新", "工资条", "修改工资条", "打印总表", "打印计时表", "打印计分表", "返回"})
             QVERIFY2(w->button(QString::fromUtf8(b)), b);
         QStringList menu;
@@ -489,21 +493,17 @@ private slots:
         QCOMPARE(focused(), e->box(QStringLiteral("allowance")));
         QCOMPARE(bonus->text(), QStringLiteral("100"));
         QCOMPARE(e->box(QStringLiteral("yfgz"))->text(), QStringLiteral("2150.50"));
-        // 迟到扣款 50 and 押金 -20: the net pay of the edit window subtracts the lateness.
-        QLineEdit* late = e->box(QStringLiteral("lateje"));
-        late->setFocus();
-        late->selectAll();
-        test::type(late, QStringLiteral("50"));
-        enter(late);
+        // 迟到扣款 is shown, not typed: the net pay leaves it out, as the refresh does. 押金 -20:
+        QVERIFY(e->box(QStringLiteral("lateje"))->isReadOnly());
         QLineEdit* deposit = e->box(QStringLiteral("deposit"));
-        QCOMPARE(focused(), deposit);
+        deposit->setFocus();
         deposit->selectAll();
         test::type(deposit, QStringLiteral("-20"));
         // An emptied typed box becomes 0 when left.
         e->box(QStringLiteral("water"))->clear();
         enter(deposit);
         QCOMPARE(e->box(QStringLiteral("water"))->text(), QStringLiteral("0"));
-        QCOMPARE(e->box(QStringLiteral("sfgz"))->text(), QStringLiteral("2080.50"));
+        QCOMPARE(e->box(QStringLiteral("sfgz"))->text(), QStringLiteral("2130.50"));
         // The Enter order runs on to 确定.
         QLineEdit* remark = e->box(QStringLiteral("remark"));
         remark->setFocus();
@@ -518,7 +518,7 @@ private slots:
         // That row, and only that row, changed.
         QCOMPARE(f.payroll("0001", "allbonus"), 100.0);
         QCOMPARE(f.payroll("0001", "yfgz"), 2150.5);
-        QCOMPARE(f.payroll("0001", "sfgz"), 2080.5);
+        QCOMPARE(f.payroll("0001", "sfgz"), 2130.5);
         QCOMPARE(f.payroll("0001", "deposit"), -20.0);
         QCOMPARE(f.payroll("0001", "lateje"), 0.0); // the lateness is not written back
         QCOMPARE(f.payroll("0001", "allbonus", "2"), 0.0);
@@ -528,10 +528,79 @@ private slots:
         QCOMPARE(before("0004"), zhaoliu);
         // The grid row and the totals show it at once.
         const int sfgz = w->model()->columnOf(QStringLiteral("sfgz"));
-        QCOMPARE(w->model()->index(0, sfgz).data().toString(), QStringLiteral("2080.50"));
+        QCOMPARE(w->model()->index(0, sfgz).data().toString(), QStringLiteral("2130.50"));
         QCOMPARE(w->totalBox(QStringLiteral("应发合计"))->text(), QStringLiteral("5071.25"));
-        QCOMPARE(w->totalBox(QStringLiteral("实发合计"))->text(), QStringLiteral("5001.25"));
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT sfgz FROM gzbtotal")).toDouble(), 5001.25);
+        QCOMPARE(w->totalBox(QStringLiteral("实发合计"))->text(), QStringLiteral("5051.25"));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT sfgz FROM gzbtotal")).toDouble(), 5051.25);
+    }
+
+    // A clerk's hands on 修改工资表: the window opens with the focus in 全勤奖 and its "0.00"
+    // selected, so typing replaces it; Enter goes on to the next box that takes typing (over
+    // 应发工资, 借款, 迟到扣款 and 实发工资) and from 备注 to 确定, where Enter saves. What was typed
+    // is what is stored, and a later refresh keeps the net pay saved.
+    void clerkTypesAMonthsFiguresWithEnter() {
+        PayrollFixture f;
+        f.db().exec(QStringLiteral("UPDATE gzb SET lateje = 12.5, loan = 40 WHERE gh = '0001' AND yf = '3'"));
+        PayrollWindow* w = openPayroll(f);
+        w->setCurrentRow(0); // 张三: base 1200, piece 850.50
+        PayrollEditWindow* e = w->openEditor();
+        QVERIFY(e);
+        QApplication::setActiveWindow(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QLineEdit* bonus = e->box(QStringLiteral("allbonus"));
+        QTRY_COMPARE(focused(), bonus);
+        QCOMPARE(bonus->selectedText(), QStringLiteral("0.00"));
+        const auto typed = [](const QString& text) {
+            for (QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        // 全勤奖 津贴 伙食 被褥 卫生 罚款 水费 电费 押金 扣款 其它 备注, in the Enter order.
+        const QStringList figures = {"100", "20", "30", "4", "5", "6", "7", "8", "-50", "9", "3", "三月"};
+        const QStringList fields = {"allbonus", "allowance", "boardwages", "bedding", "sanitation", "amerce",
+                                    "water",    "electric",  "deposit",    "deduce",  "appje",      "remark"};
+        for (int i = 0; i < figures.size(); ++i) {
+            QCOMPARE(focused(), e->box(fields[i]));
+            QCOMPARE(e->box(fields[i])->selectedText(), e->box(fields[i])->text());
+            typed(figures[i]);
+        }
+        QCOMPARE(focused(), e->okButton());
+        QPointer<PayrollEditWindow> gone(e);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!gone);
+        for (int i = 0; i + 1 < fields.size(); ++i)
+            QCOMPARE(f.payroll("0001", fields[i].toLatin1().constData()), figures[i].toDouble());
+        QCOMPARE(f.text(QStringLiteral("SELECT remark FROM gzb WHERE gh = '0001' AND yf = '3'")),
+                 QStringLiteral("三月"));
+        const double gross = 1200 + 850.5 + 100 + 20;
+        QCOMPARE(f.payroll("0001", "yfgz"), gross);
+        QCOMPARE(f.payroll("0001", "sfgz"), gross - 30 - 4 - 5 - 40 - 6 - 7 - 8 - 50 - 9 + 3);
+        // Marked paid, refreshed again: the net pay stays what was saved.
+        f.db().exec(QStringLiteral("UPDATE gzb SET payoff = 1 WHERE gh = '0001'"));
+        QTest::mouseClick(w->button(QStringLiteral("刷新")), Qt::LeftButton);
+        QCOMPARE(f.payroll("0001", "sfgz"), gross - 30 - 4 - 5 - 40 - 6 - 7 - 8 - 50 - 9 + 3);
+    }
+
+    // A box that cannot hold what was typed: refused naming the box, in Chinese, the old value back
+    // in it and the focus with it; no error dialog, nothing stored.
+    void notANumberKeepsTheOldValue() {
+        PayrollFixture f;
+        PayrollWindow* w = openPayroll(f);
+        w->setCurrentRow(0);
+        PayrollEditWindow* e = w->openEditor();
+        QApplication::setActiveWindow(e);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QLineEdit* bonus = e->box(QStringLiteral("allbonus"));
+        QTRY_COMPARE(focused(), bonus);
+        for (QChar c : QStringLiteral("1..5"))
+            QTest::sendKeyEvent(QTest::Click, bonus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(bonus, Qt::Key_Return);
+        QCOMPARE(f.ui.prompter.texts().value(0), QStringLiteral("全勤奖不是有效的数字！"));
+        QCOMPARE(bonus->text(), QStringLiteral("0.00"));
+        QTRY_COMPARE(focused(), bonus);
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.payroll("0001", "allbonus"), 0.0);
     }
 
     void editWindowCancelAndBadText() {

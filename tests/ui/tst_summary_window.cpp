@@ -121,9 +121,13 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(QString, shot);
         SummaryFixture f;
+        {
+            // As laid out; shown on a screen smaller than that, it is made to fit (WindowRules.h).
+            SummaryWindow unshown(f.ctx, documentKind(kind));
+            QCOMPARE(unshown.size(), QSize(845, 609));
+        }
         SummaryWindow* w = openSummary(f, kind);
         QCOMPARE(w->windowTitle(), caption);
-        QCOMPARE(w->size(), QSize(845, 609));
         QStringList shown;
         for (int c = 0; c < w->model()->columnCount(); ++c)
             shown << w->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -17,13 +17,19 @@
 #include "ui/wages/LineGrid.h"
 #include "ui/wages/PostedViewWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
+#include <QToolButton>
+#include <functional>
 
 using namespace gz;
 using namespace gz::ui;
@@ -132,7 +138,7 @@ private slots:
         activate(e);
         const QString no = e->numberBox()->text();
         QCOMPARE(no.size(), 10);
-        QCOMPARE(e->workshopBox()->text(), QStringLiteral("1"));
+        QCOMPARE(e->workshopBox()->text(), QString()); // no workshop used yet
         QCOMPARE(e->session().lineCount(), 1);
         QCOMPARE(list->grid()->model()->rowCount(), 1); // the list shows the new header at once
 
@@ -520,11 +526,14 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(0, 5));
         key(Qt::Key_Down);
         QCOMPARE(e->session().lineCount(), 2);
-        // text that is not a number in 加工量 goes to the error dialog, the value stays
+        // text that is not a number in 加工量: refused naming the column, the value stays
         grid->setCurrentIndex(grid->model()->index(0, 5));
-        typeKeys(QStringLiteral("abc"));
+        const QString before = grid->model()->index(0, 5).data().toString();
+        typeKeys(QStringLiteral("1.2.3"));
         key(Qt::Key_Tab);
-        QCOMPARE(f.ui.errors.size(), 1);
+        QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("加工量不是有效的数字！"));
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), before);
         // quick entry of an unknown item; the dedicated employee of mixed lines is refused
         e->quickBox()->setFocus(Qt::TabFocusReason);
         typeKeys(QStringLiteral("不存在"));
@@ -555,6 +564,262 @@ private slots:
         e->action(QStringLiteral("退回Q"))->trigger();
         QTRY_VERIFY(!entry);
         QCOMPARE(list->list().rows().rowCount(), 0);
+    }
+
+    // The line editor by a clerk's keys: 工号 is selected as the window opens, Enter goes along the
+    // boxes selecting each, so 95 typed into 加工量 replaces 85.00 (not "85.0095"); Enter on 保存
+    // saves; the line holds what was typed.
+    void lineEditorTypingReplaces() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
+        test::open(list);
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0001"), QStringLiteral("85"), QStringLiteral("2.5"));
+        QVERIFY(e);
+        e->session().productIntoLine(0, *findProduct(f.db(), QStringLiteral("A1")));
+        e->action(QStringLiteral("修改行w"))->trigger();
+        auto* ed = qobject_cast<LineEditorWindow*>(e->lineEditor());
+        QVERIFY(ed);
+        activate(ed);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ed->box(QStringLiteral("工号"))));
+        QCOMPARE(ed->box(QStringLiteral("工号"))->selectedText(), QStringLiteral("0001"));
+        for (int i = 0; i < 6; ++i) // 姓名, 固定工资, 货号, 品名, 加工价, 加工量
+            key(Qt::Key_Return);
+        QLineEdit* sl = ed->box(QStringLiteral("加工量"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sl));
+        QCOMPARE(sl->selectedText(), QStringLiteral("85.00"));
+        typeKeys(QStringLiteral("95"));
+        key(Qt::Key_Return); // 加工额
+        QCOMPARE(ed->box(QStringLiteral("加工额"))->text(), QStringLiteral("237.500"));
+        key(Qt::Key_Return); // 备注
+        key(Qt::Key_Return); // 保存
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ed->button(QStringLiteral("保存"))));
+        key(Qt::Key_Return);
+        QVERIFY(f.ui.errors.isEmpty());
+        const QString sql = QStringLiteral("SELECT sl FROM jjgzdetail WHERE mainintno = :p1");
+        QCOMPARE(f.db().scalar(sql, {e->numberBox()->text()}).toDouble(), 95.0);
+        // 8.5.5 is no number: refused naming the box, 95 stays in it and in the line
+        sl->setFocus(Qt::TabFocusReason);
+        typeKeys(QStringLiteral("8.5.5"));
+        key(Qt::Key_Return);
+        QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("加工量不是有效的数字！"));
+        QCOMPARE(sl->text(), QStringLiteral("95"));
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.db().scalar(sql, {e->numberBox()->text()}).toDouble(), 95.0);
+    }
+
+    // What a screen reader finds in the time line editor once its boxes are filled: every box and
+    // drop-down still named by its caption (not by what it holds), the window a frame.
+    void lineEditorNamesThroughAccessibility() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Time));
+        test::open(list);
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0002"), QStringLiteral("26"), QStringLiteral("30"));
+        QVERIFY(e);
+        e->session().productIntoLine(0, *findProduct(f.db(), QStringLiteral("B2")));
+        e->action(QStringLiteral("修改行w"))->trigger();
+        auto* ed = qobject_cast<LineEditorWindow*>(e->lineEditor());
+        QVERIFY(ed);
+        activate(ed);
+        ed->overtimeMultiplierBox()->setCurrentText(QStringLiteral("1.5"));
+        ed->lateRateBox()->setCurrentText(QStringLiteral("0.8"));
+        ed->box(QStringLiteral("备注"))->setText(QStringLiteral("夜班"));
+        QCOMPARE(ed->productNumberBox()->currentText(), QStringLiteral("B2"));
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(ed);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), ed->windowTitle());
+        QMap<QString, QString> combos; // name -> value
+        QStringList boxes;             // names of the text boxes
+        QStringList unnamed;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+            for (int c = 0; c < i->childCount(); ++c) {
+                QAccessibleInterface* child = i->child(c);
+                if (!child || !child->object() || !qobject_cast<QWidget*>(child->object())->isVisible())
+                    continue;
+                const QString name = child->text(QAccessible::Name);
+                if (child->role() == QAccessible::ComboBox)
+                    combos.insert(name, child->text(QAccessible::Value));
+                if (child->role() == QAccessible::EditableText) boxes << name;
+                if ((child->role() == QAccessible::ComboBox || child->role() == QAccessible::EditableText ||
+                     child->role() == QAccessible::Button) &&
+                    name.isEmpty())
+                    unnamed << QString::fromLatin1(child->object()->metaObject()->className());
+                if (child->role() != QAccessible::ComboBox) walk(child);
+            }
+        };
+        walk(window);
+        QCOMPARE(combos.value(QStringLiteral("货号")), QStringLiteral("B2"));
+        QCOMPARE(combos.value(QStringLiteral("品名")), QStringLiteral("布偶娃娃"));
+        QCOMPARE(combos.value(QStringLiteral("加班班价倍数")), QStringLiteral("1.5"));
+        QCOMPARE(combos.value(QStringLiteral("迟到扣款点率")), QStringLiteral("0.8"));
+        QCOMPARE(combos.size(), 4);
+        for (const char* caption :
+             {"车间名", "加工日期", "工号", "姓名", "固定工资", "班单价", "班数", "加工额", "加班时间",
+              "每班时间", "加班工资", "迟到时间", "迟到扣款", "备注"})
+            QVERIFY2(boxes.contains(QString::fromUtf8(caption)), caption);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u',')));
+    }
+
+    // The tool bar's buttons are named by their captions without the accelerator letter.
+    void toolBarNamesWithoutAccelerators() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
+        test::open(list);
+        list->action(QStringLiteral("新开单"))->trigger();
+        DocumentEntryWindow* e = entryOf(list);
+        QStringList names;
+        for (QToolButton* b : e->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->isVisible())
+                names << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+        names.sort();
+        QStringList expected = {"新增行", "删除行", "修改行", "刷新", "过帐", "作废", "打印", "转抄", "退回"};
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
+    // 工号 typed into the grid as "1" finds 0001, as the header boxes pad it.
+    void gridPadsTheEmployeeNumber() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
+        test::open(list);
+        list->action(QStringLiteral("新开单"))->trigger();
+        DocumentEntryWindow* e = entryOf(list);
+        activate(e);
+        LineGrid* grid = e->grid();
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, columnOf(documentKind(KindId::Piece), "gh")));
+        typeKeys(QStringLiteral("2"));
+        key(Qt::Key_Return);
+        QCOMPARE(f.text(QStringLiteral("SELECT gh || xm FROM jjgzdetail")), QStringLiteral("0002李四"));
+        QCOMPARE(f.ui.prompter.texts(), QStringList());
+    }
+
+    // Cells typed and left with Tab or Escape: no warning that an editor does not belong to the grid.
+    void gridEditingLeavesNoWarnings() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
+        test::open(list);
+        DocumentEntryWindow* e =
+            startDocument(f, list, QStringLiteral("0001"), QStringLiteral("1"), QStringLiteral("2"));
+        activate(e);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+                if (t == QtWarningMsg) warnings << m;
+            });
+        LineGrid* grid = e->grid();
+        grid->setFocus(Qt::TabFocusReason);
+        const DocumentKind& k = documentKind(KindId::Piece);
+        for (const char* field : {"sl", "dj", "basegz", "remark"})
+            for (Qt::Key leave : {Qt::Key_Tab, Qt::Key_Escape, Qt::Key_Return}) {
+                grid->setFocus(Qt::OtherFocusReason);
+                grid->setCurrentIndex(grid->model()->index(0, columnOf(k, field)));
+                typeKeys(QStringLiteral("3"));
+                key(leave);
+                QTest::qWait(1); // the event loop runs between a clerk's keys
+                if (QWidget* editor = e->lineEditor()) editor->close();
+                QTest::qWait(1);
+            }
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings.filter(QStringLiteral("does not belong")).isEmpty(),
+                 qPrintable(warnings.join(u'\n')));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT sl FROM jjgzdetail")).toDouble(), 3.0);
+    }
+
+    // The three status texts show whole, without a strip of nothing under them.
+    void statusTextsShowWhole() {
+        MasterFixture f;
+        CloseWindows closing;
+        auto* list = new DocumentListWindow(f.ctx, documentKind(KindId::Piece));
+        test::open(list);
+        list->action(QStringLiteral("新开单"))->trigger();
+        DocumentEntryWindow* e = entryOf(list);
+        activate(e);
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = e->statusBar()->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 3);
+        for (QLabel* l : labels) {
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            QVERIFY(l->isVisible());
+        }
+        QVERIFY(e->statusBar()->height() <= labels.first()->sizeHint().height() + 8);
+    }
+
+    // The payroll gains what the document shows: 1.5, 3.5 and 5.5 of 绣花抱枕 at 1.25 make 1.875,
+    // 4.375 and 6.875, a document of 13.125 shown 13.13 in its total, in the list's 加工额 and, once
+    // posted, in the payroll; reversed, the payroll reads exactly 0 again.
+    void postedAmountsAgreeToTheCent() {
+        MasterFixture f;
+        CloseWindows closing;
+        const DocumentKind& k = documentKind(KindId::Piece);
+        auto* list = new DocumentListWindow(f.ctx, k);
+        test::open(list);
+        list->action(QStringLiteral("新开单"))->trigger();
+        DocumentEntryWindow* e = entryOf(list);
+        activate(e);
+        const QString no = e->numberBox()->text();
+        e->workshopBox()->setFocus(Qt::TabFocusReason);
+        typeKeys(QStringLiteral("0001"));
+        key(Qt::Key_Return);
+        e->quickBox()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i) {
+            typeKeys(QStringLiteral("C3"));
+            key(Qt::Key_Return);
+        }
+        LineGrid* grid = e->grid();
+        grid->setFocus(Qt::TabFocusReason);
+        const QStringList quantities = {QStringLiteral("1.5"), QStringLiteral("3.5"), QStringLiteral("5.5")};
+        for (int r = 0; r < 3; ++r) {
+            grid->setCurrentIndex(grid->model()->index(r, columnOf(k, "gh")));
+            typeKeys(QStringLiteral("1"));
+            key(Qt::Key_Return);
+            grid->setCurrentIndex(grid->model()->index(r, columnOf(k, "sl")));
+            typeKeys(quantities[r]);
+            key(Qt::Key_Tab);
+        }
+        if (e->session().lineCount() > 3) { // an empty last line goes
+            grid->setCurrentIndex(grid->model()->index(3, columnOf(k, "sl")));
+            e->action(QStringLiteral("删除行D"))->trigger();
+        }
+        QCOMPARE(e->session().lineCount(), 3);
+        e->action(QStringLiteral("刷新R"))->trigger();
+        QCOMPARE(e->amountTotalBox()->text().trimmed(), QStringLiteral("13.13"));
+        QPointer<DocumentEntryWindow> entry(e);
+        f.ui.prompter.answer(QStringLiteral("ok"));
+        e->action(QStringLiteral("过帐O"))->trigger();
+        QTRY_VERIFY(!entry);
+        const QString jge = QStringLiteral("SELECT jge FROM gzb WHERE gh = '0001'");
+        QCOMPARE(f.db().scalar(jge).toDouble(), 13.125);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT amount FROM jjgzlist")).toDouble(), 13.125);
+        const int row = list->list().rowOf(no);
+        int amountColumn = -1;
+        for (int c = 0; c < list->grid()->model()->columnCount(); ++c)
+            if (list->grid()->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("加工额"))
+                amountColumn = c;
+        QCOMPARE(list->grid()->model()->index(row, amountColumn).data().toString().trimmed(),
+                 QStringLiteral("13.13"));
+        QCOMPARE(formatNumber(f.db().scalar(jge).toDouble(), runValues().amountFormat),
+                 QStringLiteral("13.13"));
+        // 冲数: exactly what was there before, 0 (not -0 or a leftover)
+        list->setCurrentRow(row);
+        list->action(QStringLiteral("明细单"))->trigger();
+        QPointer<PostedViewWindow> view(viewOf(list));
+        QVERIFY(view);
+        f.ui.prompter.answer(QStringLiteral("ok"));
+        view->action(QStringLiteral("冲数"))->trigger();
+        QTRY_VERIFY(!view);
+        QCOMPARE(
+            f.db().scalar(QStringLiteral("SELECT CAST(jge AS TEXT) FROM gzb WHERE gh = '0001'")).toString(),
+            QStringLiteral("0.0"));
     }
 
     // 打印 previews jjgzdetail.rmf for piece-rate documents after 刷新; the points and time windows'

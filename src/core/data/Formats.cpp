@@ -237,7 +237,7 @@ QString formatNumber(double value, const QString& picture) {
 std::optional<double> parseNumber(const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
     if (const auto v = readNumber(text)) return v;
-    throw conversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw conversionError(QStringLiteral("“%1”不是有效的数字").arg(text));
 }
 
 std::optional<double> readNumber(const QString& text) {
@@ -302,7 +302,7 @@ QString DateFormat::formatStored(const QString& iso) const {
 std::optional<QDate> DateFormat::parse(const QString& text, const QDate& today) const {
     if (text.trimmed().isEmpty()) return std::nullopt;
     if (const auto d = read(text, today)) return d;
-    throw conversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw conversionError(QStringLiteral("%1是无效日期!").arg(text));
 }
 
 std::optional<QDate> DateFormat::read(const QString& text, const QDate& today) const {

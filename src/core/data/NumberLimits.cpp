@@ -28,8 +28,18 @@ Outcome<> checkLimit(double v, Magnitude m, const QString& caption) {
     return done();
 }
 
+QString notANumberMessage(const QString& caption) {
+    return QStringLiteral("%1不是有效的数字！").arg(caption);
+}
+
+Outcome<> checkNumberText(const QString& text, const QString& caption) {
+    if (!text.trimmed().isEmpty() && !readNumber(text)) return refuse(notANumberMessage(caption));
+    return done();
+}
+
 Outcome<double> readNumberBox(const QString& text, Magnitude m, const QString& caption) {
-    const double v = parseNumber(text).value_or(0.0);
+    if (auto c = checkNumberText(text, caption); !c) return c.refusal();
+    const double v = readNumber(text).value_or(0.0);
     if (auto c = checkLimit(v, m, caption); !c) return c.refusal();
     return v;
 }
@@ -55,10 +65,6 @@ Magnitude payrollFieldMagnitude(const QString& f) {
     return Magnitude::Amount;
 }
 
-int keptDecimals(Magnitude m) {
-    return m == Magnitude::Amount ? 2 : 6;
-}
-
 double roundDecimals(double v, int decimals) {
     if (!std::isfinite(v)) return v;
     static const double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -71,7 +77,8 @@ double roundDecimals(double v, int decimals) {
         std::snprintf(buf, sizeof buf, "%.15g", s);
         s = std::strtod(buf, nullptr);
     }
-    return std::round(s) / scale;
+    const double r = std::round(s) / scale;
+    return r == 0 ? 0.0 : r;
 }
 
 } // namespace gz

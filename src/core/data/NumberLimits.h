@@ -21,8 +21,12 @@ QString beyondLimitMessage(const QString& caption, Magnitude m);
 // Refuses a figure that is not finite or too large, naming the box or column.
 Outcome<> checkLimit(double v, Magnitude m, const QString& caption);
 
-// Typed text of a number box: empty reads as 0, text that is not a number raises the conversion
-// error, a number beyond the limit is refused naming the box.
+// "加工价不是有效的数字！"
+QString notANumberMessage(const QString& caption);
+// Text a number box can hold: empty, or a number; otherwise refused naming the box.
+Outcome<> checkNumberText(const QString& text, const QString& caption);
+// Typed text of a number box: empty reads as 0, text that is not a number and a number beyond the
+// limit are refused naming the box.
 Outcome<double> readNumberBox(const QString& text, Magnitude m, const QString& caption);
 
 // The magnitude of a column of the document lines and of the payroll table, as the display
@@ -32,10 +36,12 @@ Magnitude payrollFieldMagnitude(const QString& field);
 
 // Rounds half away from zero to `decimals` places on the decimal value (the binary noise beyond
 // 15 significant digits is cut first, as the display formats do), so that figures added and taken
-// away again come back to exactly what they were.
+// away again come back to exactly what they were. Zero comes back as 0, never -0.
 double roundDecimals(double v, int decimals);
-// The decimals a magnitude is kept to when it is added into the payroll: cents for amounts, the
-// finest display format (six) for the others.
-int keptDecimals(Magnitude m);
+// The decimals a payroll figure keeps as document lines are added into it and taken out again:
+// six, the finest display format and far below the last digit any format shows. The lines' own
+// figures go in whole (a document's total and the payroll agree to the last shown digit); only
+// the binary noise of the additions goes, so a posting and its reversal cancel exactly.
+inline constexpr int kPayrollDecimals = 6;
 
 } // namespace gz

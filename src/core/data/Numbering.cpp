@@ -30,7 +30,7 @@ qint64 readInteger(const QString& text) {
     bool ok = false;
     const QString t = text.trimmed();
     qint64 v = t.toLongLong(&ok);
-    if (!ok) throw conversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok) throw conversionError(QStringLiteral("“%1”不是有效的整数").arg(text));
     return v;
 }
 

@@ -32,13 +32,8 @@ const int kDepartmentWidth = 12; // employee.szbm
 QString requiredDate(const QString& text, const char* caption) {
     const std::optional<QDate> d = appDateFormat().parse(text);
     if (!d || !d->isValid())
-        throw conversionError(
-            QStringLiteral("'%1' is not a valid date (%2)").arg(text, QString::fromUtf8(caption)));
+        throw conversionError(QStringLiteral("%1: %2是无效日期!").arg(QString::fromUtf8(caption), text));
     return dateToStored(*d);
-}
-
-double numberBox(const QString& text) {
-    return parseNumber(text).value_or(0);
 }
 
 } // namespace
@@ -162,14 +157,16 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
     // Every conversion before anything is written.
     const QString csny = requiredDate(b.csny, "出生年月");
     const QString rcrq = requiredDate(b.rcrq, "进厂日期");
-    const double high = numberBox(b.high);
-    const double dj = numberBox(b.dj);
-    const double basegz = numberBox(b.basegz);
     // A figure beyond its format would reach every line and payroll row the employee is put on.
-    for (const auto& [v, m, caption] :
-         {std::tuple{high, Magnitude::Quantity, "身高"}, std::tuple{dj, Magnitude::Price, "每班单价"},
-          std::tuple{basegz, Magnitude::Amount, "固定工资"}})
-        if (Outcome<> c = checkLimit(v, m, QString::fromUtf8(caption)); !c) return c.refusal();
+    double high = 0, dj = 0, basegz = 0;
+    for (const auto& [v, text, m, caption] :
+         {std::tuple{&high, &b.high, Magnitude::Quantity, "身高"},
+          std::tuple{&dj, &b.dj, Magnitude::Price, "每班单价"},
+          std::tuple{&basegz, &b.basegz, Magnitude::Amount, "固定工资"}}) {
+        const Outcome<double> n = readNumberBox(*text, m, QString::fromUtf8(caption));
+        if (!n) return n.refusal();
+        *v = n.value();
+    }
     const Params typed{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
                        b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
                        dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};

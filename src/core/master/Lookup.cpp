@@ -85,6 +85,23 @@ std::optional<BranchInfo> findBranchByName(Database& db, const QString& name) {
     return branchBy(db, "name", name);
 }
 
+std::optional<EmployeeInfo> findTypedEmployee(Database& db, const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (auto e = findEmployee(db, t)) return e;
+    return t.size() < 4 ? findEmployee(db, padEmployeeNumber(t)) : std::nullopt;
+}
+
+std::optional<BranchInfo> findTypedBranch(Database& db, const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (auto b = findBranch(db, t)) return b;
+    bool digits = true;
+    for (QChar c : t)
+        digits = digits && c.isDigit();
+    return digits && t.size() < 4 ? findBranch(db, padEmployeeNumber(t)) : std::nullopt;
+}
+
 Outcome<> ensureEmployee(Database& db, const QString& id, const QString& name, const QString& department,
                          bool* created) {
     if (created) *created = false;

@@ -37,6 +37,11 @@ std::optional<ProductInfo> findProduct(Database& db, const QString& id);
 std::optional<ProductInfo> findProductByName(Database& db, const QString& name);
 std::optional<BranchInfo> findBranch(Database& db, const QString& id);
 std::optional<BranchInfo> findBranchByName(Database& db, const QString& name);
+// A number as a clerk types it into a box or a grid cell: as typed, else right-aligned with zeros
+// the way the employee boxes pad ("7" finds 0007; a workshop "1" finds 0001), so that every box
+// that takes such a number reads it alike.
+std::optional<EmployeeInfo> findTypedEmployee(Database& db, const QString& typed);
+std::optional<BranchInfo> findTypedBranch(Database& db, const QString& typed);
 
 // A wage line names an employee: an existing number must carry the same name; an unknown number
 // becomes a new employee with only its internal number, number, name and department.

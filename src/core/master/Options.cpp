@@ -98,8 +98,7 @@ QString numberPicture(const QString& decimals, bool thousands) {
     bool ok = false;
     const QString t = decimals.trimmed();
     int n = t.toInt(&ok);
-    if (!ok || n < 0)
-        throw conversionError(QStringLiteral("'%1' is not a valid integer value").arg(decimals));
+    if (!ok || n < 0) throw conversionError(QStringLiteral("小数位数“%1”不是有效的整数").arg(decimals));
     if (n > 5) n = 6;
     return (thousands ? QStringLiteral("0,.") : QStringLiteral("0.")) + QString(n, u'0');
 }

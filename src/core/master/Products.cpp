@@ -85,12 +85,11 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
         state.adding() ? msg::productNumberTakenOnAdd() : msg::productNumberTakenOnEdit();
     if (taken(db, state, "id", b.id)) return refuse(numberTaken);
     if (taken(db, state, "name", b.name) && !confirm(msg::productNameTaken())) return stopSilently();
-    const double jgj = parseNumber(b.jgj).value_or(0);
-    const double fdjgj = parseNumber(b.fdjgj).value_or(0);
     // A price beyond its format would be copied into every line the item is chosen for.
-    if (Outcome<> c = checkLimit(jgj, Magnitude::Price, QStringLiteral("加工价")); !c) return c.refusal();
-    if (Outcome<> c = checkLimit(fdjgj, Magnitude::Price, QStringLiteral("浮动加工价")); !c)
-        return c.refusal();
+    const Outcome<double> jgj = readNumberBox(b.jgj, Magnitude::Price, QStringLiteral("加工价"));
+    if (!jgj) return jgj.refusal();
+    const Outcome<double> fdjgj = readNumberBox(b.fdjgj, Magnitude::Price, QStringLiteral("浮动加工价"));
+    if (!fdjgj) return fdjgj.refusal();
     return retryingTransaction(db, [&]() -> Outcome<QString> {
         Transaction tx(db);
         // The number is checked with the table's numbers held: no other program saves one meanwhile.
@@ -101,12 +100,12 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
             intno = nextInternalNumber(db, QStringLiteral("prowork"));
             db.exec(QStringLiteral("INSERT INTO prowork (intno, id, name, jgj, fdjgj, szbj, remark) "
                                    "VALUES (:p1, :p2, :p3, :p4, :p5, 0, :p6)"),
-                    {intno, b.id, b.name, jgj, fdjgj, b.remark});
+                    {intno, b.id, b.name, jgj.value(), fdjgj.value(), b.remark});
         } else {
             db.exec(QStringLiteral(
                         "UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
                         "WHERE intno = :p6"),
-                    {b.id, b.name, jgj, fdjgj, b.remark, intno});
+                    {b.id, b.name, jgj.value(), fdjgj.value(), b.remark, intno});
         }
         tx.commit();
         return intno;

@@ -23,7 +23,7 @@ QDate readPeriodDate(const QString& boxText) {
 Outcome<std::optional<BranchInfo>> leaveWorkshopNumber(Database& db, const QString& text) {
     const QString id = text.trimmed();
     if (id.isEmpty()) return std::optional<BranchInfo>();
-    if (std::optional<BranchInfo> b = findBranch(db, id)) return b;
+    if (std::optional<BranchInfo> b = findTypedBranch(db, id)) return b;
     return refuse(msg::unknownWorkshop());
 }
 

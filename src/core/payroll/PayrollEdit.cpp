@@ -26,12 +26,6 @@ const QStringList& zeroWhenEmpty() {
     return f;
 }
 
-// The shown-only amounts that are written back.
-const QStringList& shownWrittenBack() {
-    static const QStringList f = {QStringLiteral("jge"), QStringLiteral("basegz"), QStringLiteral("loan")};
-    return f;
-}
-
 // The fields 确定 writes, besides the remark.
 const QStringList& savedFields() {
     static const QStringList f = {
@@ -49,10 +43,6 @@ double boxNumber(const QHash<QString, QString>& boxes, const QString& field) {
     return v ? *v : 0.0;
 }
 
-double round2(double v) {
-    return parseNumber(formatNumber(v, kTwoDecimals)).value_or(0.0);
-}
-
 } // namespace
 
 const QStringList& EditForm::amountFields() {
@@ -68,12 +58,12 @@ const QStringList& EditForm::amountFields() {
 }
 
 const QStringList& EditForm::typedFields() {
+    // Not 迟到扣款: it is the lateness the time documents posted, and it does not enter the net pay.
     static const QStringList f = {
         QStringLiteral("allbonus"), QStringLiteral("allowance"),  QStringLiteral("boardwages"),
         QStringLiteral("bedding"),  QStringLiteral("sanitation"), QStringLiteral("amerce"),
-        QStringLiteral("water"),    QStringLiteral("electric"),   QStringLiteral("lateje"),
-        QStringLiteral("deposit"),  QStringLiteral("deduce"),     QStringLiteral("appje"),
-        QStringLiteral("remark")};
+        QStringLiteral("water"),    QStringLiteral("electric"),   QStringLiteral("deposit"),
+        QStringLiteral("deduce"),   QStringLiteral("appje"),      QStringLiteral("remark")};
     return f;
 }
 
@@ -172,6 +162,12 @@ QString EditForm::goneMessage() {
     return QStringLiteral("该工资记录已不存在！");
 }
 
+double EditForm::value(const QHash<QString, QString>& boxes, const QString& field) const {
+    // A box still showing what was loaded stands for the stored figure, not its two decimals.
+    if (boxes.value(field) == loaded_.value(field) && stored_.contains(field)) return stored_.value(field);
+    return boxNumber(boxes, field);
+}
+
 void EditForm::recompute() {
     QHash<QString, QString> b = boxes_;
     for (const QString& f : zeroWhenEmpty())
@@ -179,23 +175,24 @@ void EditForm::recompute() {
     // Read every box first, so a bad one changes nothing.
     for (const QString& f : amountFields())
         if (f != QLatin1String("yfgz") && f != QLatin1String("sfgz")) parseNumber(b.value(f));
-    auto n = [&](const char* f) { return boxNumber(b, QString::fromLatin1(f)); };
-    const double gross =
+    auto n = [&](const char* f) { return value(b, QString::fromLatin1(f)); };
+    // The refresh's formulas, term by term in its order, on the figures that are stored: the gross
+    // and net pay saved here are those the next refresh computes, so a saved (and paid) row keeps its
+    // net pay. The lateness deduction is not part of it, as in the refresh.
+    gross_ =
         n("basegz") + n("jge") + n("spellje") + n("pointje") + n("overje") + n("allbonus") + n("allowance");
-    b.insert(QStringLiteral("yfgz"), formatNumber(gross, kTwoDecimals));
-    // The net pay starts from the gross as shown, and subtracts the lateness deduction.
-    const double net = round2(gross) - n("boardwages") - n("bedding") - n("sanitation") - n("loan") -
-                       n("amerce") - n("water") - n("electric") - n("lateje") + n("deposit") - n("deduce") +
-                       n("appje");
-    b.insert(QStringLiteral("sfgz"), formatNumber(net, kTwoDecimals));
+    net_ = gross_ - n("boardwages") - n("bedding") - n("sanitation") - n("loan") - n("amerce") - n("water") -
+           n("electric") + n("deposit") - n("deduce") + n("appje");
+    b.insert(QStringLiteral("yfgz"), formatNumber(gross_, kTwoDecimals));
+    b.insert(QStringLiteral("sfgz"), formatNumber(net_, kTwoDecimals));
     boxes_ = b;
 }
 
 Outcome<> EditForm::save(Database& db) {
     if (!key_) throw databaseError(QStringLiteral("没有要保存的工资记录"));
     recompute();
-    for (const QString& f : {QStringLiteral("yfgz"), QStringLiteral("sfgz")})
-        if (Outcome<> c = checkLimit(boxNumber(boxes_, f), Magnitude::Amount, caption(f)); !c) return c;
+    if (Outcome<> c = checkLimit(gross_, Magnitude::Amount, caption(QStringLiteral("yfgz"))); !c) return c;
+    if (Outcome<> c = checkLimit(net_, Magnitude::Amount, caption(QStringLiteral("sfgz"))); !c) return c;
     return retryingTransaction(db, [&]() -> Outcome<> {
         Transaction tx(db);
         {
@@ -219,8 +216,9 @@ Outcome<> EditForm::save(Database& db) {
         Params p{key_->gh, key_->nf, key_->yf};
         QHash<QString, double> written;
         for (const QString& f : savedFields()) {
-            double v = boxNumber(boxes_, f);
-            if (shownWrittenBack().contains(f) && boxes_.value(f) == loaded_.value(f)) v = stored_.value(f);
+            double v = value(boxes_, f);
+            if (f == QLatin1String("yfgz")) v = gross_;
+            if (f == QLatin1String("sfgz")) v = net_;
             written.insert(f, v);
             p.push_back(v);
             sets << QStringLiteral("%1 = :p%2").arg(f).arg(p.size());

@@ -55,13 +55,15 @@ public:
     Outcome<> typeBox(const QString& field, const QString& text);
 
     // Leaving a box: empty typed boxes become "0", gross and net pay are written into their
-    // boxes with two decimals. Text that is not a number raises the conversion error and leaves
-    // every box as it was.
+    // boxes with two decimals. They are the refresh's gross and net pay of the figures as they
+    // will be stored (a box still showing its loaded text keeps the stored figure, all its
+    // decimals), so the next refresh finds nothing to change. Text that is not a number raises the
+    // conversion error and leaves every box as it was.
     void recompute();
 
-    // 确定: recompute, then write the boxes into the row in one statement. The shown-only boxes
-    // (固定工资, 计件工资, 借款) keep the stored value unless their text was changed, so opening and
-    // saving a row never rounds accumulated wages to the two decimals shown. Under the write lock
+    // 确定: recompute, then write the boxes into the row in one statement. A box whose text was
+    // not changed keeps the stored value, so opening and saving a row never rounds accumulated
+    // wages to the two decimals shown. Under the write lock
     // the row must still be there and hold what was loaded: a posting or another edit since would
     // otherwise be overwritten with the figures this form still shows, so the save is refused
     // and the row must be opened again. Gross or net pay beyond the amount format is refused.
@@ -70,11 +72,15 @@ public:
     static QString goneMessage();
 
 private:
+    // The figure of a box as it will be stored.
+    double value(const QHash<QString, QString>& boxes, const QString& field) const;
+
     std::optional<PayrollRowKey> key_;
     QString branchName_, gh_, xm_, etdate_;
     QHash<QString, QString> boxes_;
     QHash<QString, QString> loaded_; // box texts as loaded
     QHash<QString, double> stored_;  // stored values as loaded
+    double gross_ = 0, net_ = 0;     // of the last recomputation
 };
 
 // 确定 of the edit window opened on row `row` of the payroll list: saves the form, reads that row

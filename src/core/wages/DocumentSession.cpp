@@ -197,7 +197,20 @@ DocumentSession DocumentSession::startNew(Database& db, const DocumentKind& kind
         return no;
     });
     s.newInWindow_ = true;
-    s.boxes_.branchId = QStringLiteral("1");
+    // The workshop of the kind's latest document that names one still there, else none: a fixed
+    // "1" named no workshop.
+    {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT branchid FROM %1 WHERE intno <> :p1 AND branchid <> '' ORDER BY intno DESC%2")
+                    .arg(kind.headerTable, db.dialect().firstRows(1)),
+                {s.boxes_.docNo});
+        if (q.next())
+            if (auto b = findBranch(db, q.text(0))) {
+                s.boxes_.branchId = b->id;
+                s.boxes_.branchName = b->name;
+            }
+    }
     s.boxes_.billDate = today;
     s.boxes_.workDate = today.addDays(-30);
     s.openLines();
@@ -310,7 +323,10 @@ DocumentSession::NewLine DocumentSession::insertLine(bool withDefaults, const Em
 }
 
 Outcome<> DocumentSession::leaveWorkshopBox() {
-    auto b = findBranch(*db_, boxes_.branchId);
+    // A new document's box starts empty when no workshop was used yet; leaving it so passes
+    // (posting asks for the workshop).
+    if (boxes_.branchId.trimmed().isEmpty()) return done();
+    auto b = findTypedBranch(*db_, boxes_.branchId);
     if (!b) return refuse(QStringLiteral("查无此车间号！"));
     if (b->id.size() > kLineBranchIdWidth || b->name.size() > kLineBranchNameWidth)
         return refuse(workshopTooLongMessage());
@@ -407,7 +423,7 @@ void DocumentSession::removeLine(int row) {
 }
 
 Outcome<> DocumentSession::typeEmployeeIntoLine(int row, const QString& typed) {
-    auto e = findEmployee(*db_, typed);
+    auto e = findTypedEmployee(*db_, typed);
     if (!e) return refuse(QStringLiteral("查无此工号！"));
     employeeIntoLine(row, *e);
     return done();
@@ -610,8 +626,9 @@ const PayrollStatements& statementsFor(const Dialect& dialect, const DocumentKin
 }
 
 // Carries every line of a document into the payroll rows (posting) or takes it back (reversal).
-// Each figure is rounded to what its field keeps (cents for amounts) before it is added, and the
-// sum again, so that posting and reversing a document leaves a row exactly as it was. A sum that
+// Each line's figure is added as the line carries it (only binary noise beyond six decimals cut),
+// and the sum is cut to six decimals again, so that posting and reversing a document leaves a row
+// exactly as it was while the row gains what the document's total shows. A sum that
 // would go beyond the formats refuses the whole command. Runs inside the caller's transaction,
 // which holds the write lock, so the rows read here are the rows written.
 Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& docNo, bool reversal) {
@@ -629,9 +646,8 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
             l.figures.reserve(count);
             for (std::size_t c = 0; c < count; ++c) {
                 const double v = q.real(int(6 + c));
-                l.figures.push_back(s.effects[c].mode == PayrollEffect::Add
-                                        ? roundDecimals(v, keptDecimals(s.magnitudes[c]))
-                                        : v);
+                l.figures.push_back(
+                    s.effects[c].mode == PayrollEffect::Add ? roundDecimals(v, kPayrollDecimals) : v);
             }
             lines.push_back(std::move(l));
         }
@@ -707,7 +723,7 @@ Outcome<> applyToPayroll(Database& db, const DocumentKind& kind, const QString& 
         for (std::size_t c = 0; c < count; ++c) {
             double v = l.figures[c];
             if (s.effects[c].mode == PayrollEffect::Add)
-                v = roundDecimals(reversal ? now[c] - v : now[c] + v, keptDecimals(s.magnitudes[c]));
+                v = roundDecimals(reversal ? now[c] - v : now[c] + v, kPayrollDecimals);
             if (!withinLimit(v, s.magnitudes[c])) return beyond(l, c);
             now[c] = v;
         }

@@ -77,11 +77,12 @@ public:
     int lineCount() const { return lines_.rowCount(); }
 
     // Grid typing into a line field: the number fields store 0 for empty text; text that is not a
-    // number raises the conversion error and changes nothing. A number beyond the formats or a
-    // text longer than its column is refused naming the column.
+    // number, a number beyond the formats or a text longer than its column is refused naming the
+    // column, and nothing changes.
     Outcome<> setLineText(int row, const QString& field, const QString& text);
 
-    // Leaving 车间号: the workshop must exist; its number and name go into the header.
+    // Leaving 车间号: the workshop must exist (a number as typed, or right-aligned with zeros:
+    // "1" finds 0001); its number and name go into the header. An empty box passes unwritten.
     Outcome<> leaveWorkshopBox();
     // Leaving 工号 (dedicated employee): every line takes the employee.
     Outcome<> leaveDedicatedEmployeeBox();

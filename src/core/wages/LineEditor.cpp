@@ -126,8 +126,7 @@ double overtimeMultiple(Database& db) {
 Outcome<> leaveOvertime(LineEditorBoxes& b, double multiplier) {
     const double hours = number(b.overtime);
     const double perShift = number(b.spelltime);
-    if (b.dj.trimmed().isEmpty())
-        throw conversionError(QStringLiteral("'' is not a valid floating point value"));
+    if (b.dj.trimmed().isEmpty()) throw conversionError(QStringLiteral("“”不是有效的数字"));
     const double price = parseNumber(b.dj).value_or(0);
     const Outcome<double> pay = overtimePay(price, hours, multiplier, perShift);
     if (!pay) return pay.refusal();
@@ -158,7 +157,7 @@ Outcome<> saveLineEditor(Database& db, const DocumentKind& kind, Dataset& lines,
 
     // Every conversion happens before the line changes, so a bad box leaves it as it was.
     const auto date = appDateFormat().parse(b.workDate);
-    if (!date) throw conversionError(QStringLiteral("'%1' is not a valid date").arg(b.workDate));
+    if (!date) throw conversionError(QStringLiteral("%1是无效日期!").arg(b.workDate));
     // Every number box within what the formats show, the remark within its column.
     {
         const std::pair<const QString*, const char*> boxes[] = {{&b.basegz, "basegz"},

@@ -602,6 +602,7 @@ void MainWindow::openOperators() {
     }
     auto* w = new OperatorsWindow(*db_);
     operatorsWindow_ = w;
+    centreOver(w, this);
     // The main window stays usable beside it; it is re-enabled when the window closes all the same.
     openChildWindow(this, w, false);
 }

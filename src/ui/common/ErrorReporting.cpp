@@ -19,6 +19,17 @@ ErrorPresenter& presenter() {
     return p;
 }
 bool reporting = false;
+
+// Where an error arose, in the clerk's words: the caption of the box or button, else of its window
+// (a class name means nothing to a clerk).
+QString componentCaption(const QObject* component) {
+    for (const QObject* o = component; o; o = o->parent())
+        if (const auto* w = qobject_cast<const QWidget*>(o)) {
+            if (!w->accessibleName().trimmed().isEmpty()) return w->accessibleName().trimmed();
+            if (w->isWindow() && !w->windowTitle().trimmed().isEmpty()) return w->windowTitle().trimmed();
+        }
+    return QStringLiteral("无");
+}
 } // namespace
 
 void setErrorLogDatabase(Database* db) {
@@ -43,7 +54,7 @@ ReportedError reportError(std::exception_ptr error, const QObject* component) {
     r.when = QDateTime::currentDateTime();
     if (QWidget* w = QApplication::activeWindow()) r.caption = w->windowTitle().left(255);
     if (r.caption.isEmpty()) r.caption = QStringLiteral("无标题");
-    r.component = component ? QString::fromLatin1(component->metaObject()->className()) : QString();
+    r.component = componentCaption(component);
     if (logDb && logDb->isOpen())
         r.logged = logError(*logDb, r.kind, r.caption, r.component, r.message, r.when);
     if (!r.logged)
@@ -78,6 +89,8 @@ void setErrorPresenter(ErrorPresenter p) {
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: the window system would append it to every caption.
+    setApplicationName(QStringLiteral("pkvgzgl"));
     useProgramStyle();
 }
 

@@ -19,9 +19,9 @@ namespace gz::ui {
 
 struct ReportedError {
     ErrorKind kind;
-    QString category; // headline of the dialog
-    QString caption;  // active window's caption, "无标题" when none
-    QString component;
+    QString category;  // headline of the dialog
+    QString caption;   // active window's caption, "无标题" when none
+    QString component; // where it arose: the caption of the box, button or window; "无" when none
     QString message;
     QDateTime when;
     bool logged = false; // written to apperror
@@ -33,8 +33,8 @@ Database* errorLogDatabase();
 void setErrorLogFolder(const ProgramFolder* folder);
 const ProgramFolder* errorLogFolder();
 
-// Classifies, logs and shows an error. `component` is the object in which it arose (its class
-// name is logged).
+// Classifies, logs and shows an error. `component` is the object in which it arose (its caption,
+// or its window's, is logged).
 ReportedError reportError(std::exception_ptr error, const QObject* component = nullptr);
 
 // Runs fn and reports anything it throws; returns false when it threw.
@@ -45,7 +45,8 @@ using ErrorPresenter = std::function<void(const ReportedError&)>;
 void setErrorPresenter(ErrorPresenter presenter); // empty restores the error dialog
 
 // The program's application object: errors escaping an event handler go to reportError; the
-// widgets are drawn in the program's style (AppStyle).
+// widgets are drawn and keyed in the program's style (useProgramStyle); captions are shown as the
+// windows give them, with no program name appended.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <array>
 
@@ -14,6 +15,20 @@ QStyle* styleOf(const QStyleOptionViewItem& option) {
 }
 
 } // namespace
+
+bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit enterPressed();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font) const {
     // A list repeats its texts (dates, workshops, the same amounts): each is shaped once. The cache

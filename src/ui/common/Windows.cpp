@@ -17,8 +17,12 @@ ModalHook& hook() {
 
 QWidget* openChildWindow(QWidget* opener, QWidget* child, bool disableOpener) {
     // A disabled widget disables its children, windows included: the child must not belong to
-    // the opener it disables.
-    if (child->parentWidget()) child->setParent(nullptr);
+    // the opener it disables. The box the window put the focus in keeps it.
+    const QPointer<QWidget> first = child->focusWidget();
+    if (child->parentWidget()) {
+        child->setParent(nullptr);
+        if (first) first->setFocus(Qt::OtherFocusReason);
+    }
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowFlag(Qt::Window);
     if (opener) {

@@ -297,8 +297,9 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
 
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
+        // Centred; the window rules keep it, frame and all, on a smaller screen (WindowRules.h).
         resize(std::min(1280, avail.width()), std::min(860, avail.height()));
-        move(avail.center() - rect().center());
+        centreOver(this, nullptr);
     } else {
         resize(1280, 800);
     }

@@ -4,6 +4,7 @@
 #include "ui/common/Windows.h"
 #include "ui/designer/DesignCanvas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +25,22 @@
 #include <QVBoxLayout>
 
 namespace gz::ui {
+
+namespace {
+
+// Where a font list shows a report's font: the template's font when it is installed (by its own
+// name or the name the font list gives it here), else the program's Chinese font; -1 when neither.
+int fontIndex(const QComboBox* box, const QString& family) {
+    auto find = [box](const QString& f) { return f.isEmpty() ? -1 : box->findText(f, Qt::MatchFixedString); };
+    int i = find(family);
+    if (i < 0 && !family.isEmpty() && QFontDatabase::hasFamily(family))
+        i = find(QFontInfo(QFont(family)).family());
+    if (i < 0) i = find(QApplication::font().family());
+    if (i < 0) i = find(QFontInfo(QApplication::font()).family());
+    return i;
+}
+
+} // namespace
 
 using report::ObjectKind;
 using report::ReportObject;
@@ -585,7 +603,7 @@ void PropertyPanel::refresh() {
     if (!objects && !bandOnly) {
         what_->setText(QStringLiteral("报表：%1").arg(QFileInfo(doc_.path()).fileName()));
         title_->setText(t.title);
-        reportFont_->setCurrentText(t.fontFamily);
+        reportFont_->setCurrentIndex(std::max(0, fontIndex(reportFont_, t.fontFamily)));
         pageInfo_->setText(
             QStringLiteral("%1 %2，%3 × %4 mm，边距 左%5 上%6 右%7 下%8")
                 .arg(t.page.paper, t.page.landscape ? QStringLiteral("横向") : QStringLiteral("纵向"))
@@ -634,7 +652,7 @@ void PropertyPanel::refresh() {
         barcodeBox_->setVisible(o.kind == ObjectKind::Barcode);
         if (o.kind == ObjectKind::Text) {
             if (!text_->hasFocus() || text_->text() != o.text) text_->setText(o.text);
-            const int fi = o.fontFamily.isEmpty() ? 0 : font_->findText(o.fontFamily);
+            const int fi = o.fontFamily.isEmpty() ? 0 : font_->findText(o.fontFamily, Qt::MatchFixedString);
             font_->setCurrentIndex(fi < 0 ? 0 : fi);
             size_->setValue(o.fontSize);
             bold_->setChecked(o.bold);

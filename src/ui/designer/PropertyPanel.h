@@ -53,6 +53,7 @@ public:
     QDoubleSpinBox* fontSizeBox() const { return size_; }
     QCheckBox* negativeRedBox() const { return negRed_; }
     QComboBox* formatBox() const { return format_; }
+    QComboBox* reportFontBox() const { return reportFont_; }
 
 signals:
     void pageSetupRequested();

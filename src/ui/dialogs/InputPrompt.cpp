@@ -32,6 +32,9 @@ InputPrompt::InputPrompt(QWidget* parent, const QString& caption, const QString&
 
     edit_ = new QLineEdit(this);
     edit_->setMaxLength(255);
+    // Named by its prompt, masked or not: a screen reader says what is asked.
+    prompt_->setBuddy(edit_);
+    edit_->setAccessibleName(prompt.trimmed());
     if (masked) {
         edit_->setEchoMode(QLineEdit::Password);
         // Shown as "*" rather than the style's dot.

@@ -207,6 +207,8 @@ EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
     acceptOnly(high, kDigits);
     for (QLineEdit* e : {dj, basegz})
         acceptOnly(e, kDigits + QStringLiteral(".-"));
+    for (QLineEdit* e : {high, dj, basegz})
+        refuseNonNumbers(e);
     for (QLineEdit* e : {tel, movetel})
         acceptOnly(e, kDigits + QStringLiteral("-"));
     for (QLineEdit* e : {name, zg, addr})

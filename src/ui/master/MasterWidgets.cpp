@@ -8,7 +8,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/master/MasterListWindow.h"
 
-#include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,10 +19,6 @@
 namespace gz::ui {
 
 namespace {
-
-bool isEnter(const QKeyEvent* k) {
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
 
 // The input mask of a date box in the application's short date format: optional digits for each
 // part, the format's separator between them, blanks shown as spaces.
@@ -72,69 +68,6 @@ private:
 };
 
 } // namespace
-
-// ---- KeyFlow --------------------------------------------------------------------------------
-
-KeyFlow::KeyFlow(QWidget* window) : QObject(window), window_(window) {}
-
-void KeyFlow::watch(QWidget* w) {
-    w->removeEventFilter(this);
-    w->installEventFilter(this);
-}
-
-void KeyFlow::setEnterChain(const QList<QWidget*>& chain) {
-    chain_ = chain;
-    for (QWidget* w : chain_)
-        watch(w);
-}
-
-void KeyFlow::passEnter(QWidget* from, QWidget* to) {
-    passes_.append(qMakePair(from, to));
-    watch(from);
-}
-
-void KeyFlow::addArrows(const QList<QWidget*>& boxes) {
-    arrows_ += boxes;
-    for (QWidget* w : boxes)
-        watch(w);
-}
-
-bool KeyFlow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (isEnter(k)) {
-        for (const auto& p : passes_)
-            if (p.first == w) {
-                p.second->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
-        const int i = chain_.indexOf(w);
-        if (i >= 0 && i + 1 < chain_.size() && !qobject_cast<QAbstractButton*>(w)) {
-            chain_[i + 1]->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
-    if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier &&
-        arrows_.contains(w)) {
-        focusNeighbour(w, k->key() == Qt::Key_Down);
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void focusNeighbour(QWidget* from, bool next) {
-    QWidget* w = from;
-    for (int guard = 0; guard < 1000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from) return;
-        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(from->window()) && !w->focusProxy()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
 
 void acceptOnly(QLineEdit* box, const QString& characters) {
     box->installEventFilter(new CharacterFilter(box, characters));
@@ -193,6 +126,9 @@ QLabel* labelFor(QWidget* box, const QString& caption, QWidget* parent) {
     auto* l = new QLabel(caption, parent);
     l->setBuddy(box);
     box->setAccessibleName(caption.trimmed());
+    // The text part of an editable drop-down carries the caption too, whatever it holds.
+    if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(caption.trimmed());
     return l;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Pieces the master-data windows share: the Enter and arrow-key flow of an editor, key filters of
-// number boxes, the masked date box, the picture box of photos and logos, and labelled boxes.
+// Pieces the master-data windows share (the Enter and arrow-key flow is ui/common/WindowRules.h): key
+// filters of number boxes, the masked date box, the picture box of photos and logos, and labelled boxes.
 
 #include "core/Outcome.h"
 #include "core/master/MasterList.h"
+#include "ui/common/WindowRules.h"
 
 #include <QDate>
 #include <QImage>
@@ -18,31 +19,6 @@ class QLabel;
 class QToolButton;
 
 namespace gz::ui {
-
-// Enter moves along a fixed chain of controls (the last one is usually the save button); the Up
-// and Down arrows move to the previous and next control of the window from the boxes given.
-class KeyFlow : public QObject {
-    Q_OBJECT
-public:
-    explicit KeyFlow(QWidget* window);
-    void setEnterChain(const QList<QWidget*>& chain);
-    // Enter in `from` moves to `to` (a box outside the chain that passes Enter on).
-    void passEnter(QWidget* from, QWidget* to);
-    void addArrows(const QList<QWidget*>& boxes);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void watch(QWidget* w);
-    QWidget* window_;
-    QList<QWidget*> chain_;
-    QList<QPair<QWidget*, QWidget*>> passes_;
-    QList<QWidget*> arrows_;
-};
-
-// Moves the focus to the next (or previous) control that takes the focus, in the window's tab order.
-void focusNeighbour(QWidget* from, bool next);
 
 // Key filters: the characters a box accepts (others are dropped); Backspace and Enter always work.
 void acceptOnly(QLineEdit* box, const QString& characters);

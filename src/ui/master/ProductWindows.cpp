@@ -37,6 +37,7 @@ ProductEditor::ProductEditor(ProductListWindow* list, EditMode mode) : list_(lis
     }
     for (int i : {2, 3}) {
         acceptOnly(boxes_[i], kDigits + QStringLiteral("."));
+        refuseNonNumbers(boxes_[i]);
         boxes_[i]->setAlignment(Qt::AlignRight);
     }
     save_ = new QPushButton(QStringLiteral("保存"), this);

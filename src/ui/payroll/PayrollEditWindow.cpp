@@ -23,37 +23,36 @@ namespace {
 struct BoxDef {
     const char* field;
     const char* caption;
-    bool typed;
     const char* keys; // accepted keys besides Backspace and Enter; null: any
 };
 
-// In reading, focus and Enter order.
+// In reading, focus and Enter order. Which boxes take typing is the form's (EditForm::typedFields).
 const BoxDef kBoxes[] = {
-    {"branchname", "车间名", false, nullptr},
-    {"etdate", "日期", false, "0123456789."},
-    {"gh", "工号", false, nullptr},
-    {"xm", "姓名", false, nullptr},
-    {"basegz", "固定工资", false, nullptr},
-    {"jge", "计件工资", false, "0123456789."},
-    {"spellje", "计时工资", false, "0123456789."},
-    {"pointje", "计分工资", false, "0123456789."},
-    {"overje", "加班工资", false, "0123456789."},
-    {"allbonus", "全勤奖", true, "0123456789."},
-    {"allowance", "津贴", true, "0123456789."},
-    {"yfgz", "应发工资", false, "0123456789."},
-    {"boardwages", "伙食", true, "0123456789."},
-    {"bedding", "被褥", true, "0123456789."},
-    {"sanitation", "卫生", true, "0123456789."},
-    {"loan", "借款", false, "0123456789."},
-    {"amerce", "罚款", true, "0123456789."},
-    {"water", "水费", true, "0123456789."},
-    {"electric", "电费", true, "0123456789."},
-    {"lateje", "迟到扣款", true, "0123456789.-"},
-    {"deposit", "押金", true, "0123456789.-"},
-    {"deduce", "扣款", true, "0123456789.-"},
-    {"appje", "其它", true, "0123456789.-"},
-    {"sfgz", "实发工资", false, nullptr},
-    {"remark", "备注", true, nullptr},
+    {"branchname", "车间名", nullptr},
+    {"etdate", "日期", "0123456789."},
+    {"gh", "工号", nullptr},
+    {"xm", "姓名", nullptr},
+    {"basegz", "固定工资", nullptr},
+    {"jge", "计件工资", "0123456789."},
+    {"spellje", "计时工资", "0123456789."},
+    {"pointje", "计分工资", "0123456789."},
+    {"overje", "加班工资", "0123456789."},
+    {"allbonus", "全勤奖", "0123456789."},
+    {"allowance", "津贴", "0123456789."},
+    {"yfgz", "应发工资", "0123456789."},
+    {"boardwages", "伙食", "0123456789."},
+    {"bedding", "被褥", "0123456789."},
+    {"sanitation", "卫生", "0123456789."},
+    {"loan", "借款", "0123456789."},
+    {"amerce", "罚款", "0123456789."},
+    {"water", "水费", "0123456789."},
+    {"electric", "电费", "0123456789."},
+    {"lateje", "迟到扣款", "0123456789.-"},
+    {"deposit", "押金", "0123456789.-"},
+    {"deduce", "扣款", "0123456789.-"},
+    {"appje", "其它", "0123456789.-"},
+    {"sfgz", "实发工资", nullptr},
+    {"remark", "备注", nullptr},
 };
 
 bool shownRed(const QString& f) {
@@ -87,10 +86,12 @@ PayrollEditWindow::PayrollEditWindow(Database& db, PayrollWindow* payroll, std::
         auto* box = new QLineEdit(this);
         box->setObjectName(field);
         QLabel* label = labelFor(box, QString::fromUtf8(d.caption), this);
-        box->setReadOnly(!d.typed);
+        const bool typed = payroll::EditForm::typedFields().contains(field);
+        box->setReadOnly(!typed);
         if (d.keys) acceptOnly(box, QString::fromLatin1(d.keys));
+        if (typed && payroll::EditForm::amountFields().contains(field)) refuseNonNumbers(box);
         if (field == QLatin1String("remark")) fitColumn(box, "gzb", "remark");
-        if (!d.typed) setTextColour(box, shownRed(field) ? QColor(Qt::red) : QColor(Qt::blue));
+        if (!typed) setTextColour(box, shownRed(field) ? QColor(Qt::red) : QColor(Qt::blue));
         if (field == QLatin1String("loan")) setTextColour(label, Qt::red);
         if (payroll::EditForm::amountFields().contains(field)) box->setAlignment(Qt::AlignRight);
         box->installEventFilter(this);

@@ -6,7 +6,6 @@
 #include "core/payroll/PayrollEdit.h"
 #include "ui/master/MasterWidgets.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -122,27 +121,12 @@ QWidget* PayrollCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     }
     box->setAccessibleName(m ? m->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString()
                              : QString());
-    box->installEventFilter(const_cast<PayrollCellDelegate*>(this));
     return box;
 }
 
 void PayrollCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     // The view selects the text, so a key that opened the box replaces it.
     if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setText(index.data(Qt::EditRole).toString());
-}
-
-bool PayrollCellDelegate::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            emit commitData(box);
-            emit closeEditor(box, QAbstractItemDelegate::NoHint);
-            emit enterPressed();
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 } // namespace gz::ui

@@ -48,13 +48,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-
-signals:
-    // Enter in a cell box: after the cell was saved, the same column of the next row.
-    void enterPressed();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter in a cell box (enterPressed): after the cell was saved, the same column of the next row.
 };
 
 } // namespace gz::ui

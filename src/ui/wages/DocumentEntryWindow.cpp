@@ -57,10 +57,12 @@ DocumentEntryWindow::DocumentEntryWindow(const MasterContext& ctx, DocumentSessi
     status_ = {QStringLiteral("在明细表最后按向下键↓,则自动增加行。"),
                QStringLiteral("在明细表按回车键或双击某行,则显示修改该行界面"),
                QStringLiteral("若要录入不同员工工资，则工号和姓名留空")};
+    // Each text whole: the window is as wide as the three need.
     for (const QString& t : status_) {
         auto* l = new QLabel(t, statusBar());
         l->setContentsMargins(6, 0, 6, 0);
-        statusBar()->addWidget(l, 1);
+        l->setMinimumWidth(l->sizeHint().width());
+        statusBar()->addWidget(l, t == status_.last() ? 1 : 0);
     }
     statusBar()->setSizeGripEnabled(false);
     pushBoxes();
@@ -560,7 +562,10 @@ void DocumentEntryWindow::quickEntry() {
         return;
     }
     showLines();
-    if (!employee_->text().trimmed().isEmpty()) selectBox(quick_);
+    if (!employee_->text().trimmed().isEmpty())
+        selectBox(quick_);
+    else
+        quick_->selectAll(); // the next code typed replaces this one
 }
 
 void DocumentEntryWindow::importMarked() {

@@ -55,6 +55,7 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     gh_ = addBox(QStringLiteral("工号"), {});
     xm_ = addBox(QStringLiteral("姓名"), {});
     basegz_ = addBox(QStringLiteral("固定工资"), {});
+    refuseNonNumbers(basegz_);
     id_ = new QComboBox(this);
     id_->setEditable(true);
     id_->setInsertPolicy(QComboBox::NoInsert);
@@ -94,6 +95,7 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     if (time_) {
         overtime_ = addBox(QStringLiteral("加班时间"), kNumberKeys);
         spelltime_ = addBox(QStringLiteral("每班时间"), {});
+        refuseNonNumbers(spelltime_);
         overje_ = addBox(QStringLiteral("加班工资"), kNumberKeys);
         latetime_ = addBox(QStringLiteral("迟到时间"), kNumberKeys);
         lateje_ = addBox(QStringLiteral("迟到扣款"), kNumberKeys);
@@ -181,7 +183,10 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
 
 QLineEdit* LineEditorWindow::addBox(const QString& label, const QString& keys) {
     auto* b = new QLineEdit(this);
-    if (!keys.isEmpty()) acceptOnly(b, keys);
+    if (!keys.isEmpty()) {
+        acceptOnly(b, keys);
+        refuseNonNumbers(b);
+    }
     boxList_.append({label, b});
     return b;
 }

@@ -1,6 +1,7 @@
 #include "ui/wages/LineGrid.h"
 
 #include "core/session/RunValues.h"
+#include "ui/common/GridDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -62,6 +63,10 @@ bool LineGridModel::setData(const QModelIndex& index, const QVariant& value, int
 LineGrid::LineGrid(const std::vector<gz::GridColumn>& columns, bool editable, QWidget* parent)
     : QTableView(parent), model_(new LineGridModel(columns, this)), columns_(columns) {
     setModel(model_);
+    // Enter in a cell being typed into writes it at once and is the grid's Enter.
+    auto* cells = new GridDelegate(this);
+    setItemDelegate(cells);
+    connect(cells, &GridDelegate::enterPressed, this, [this] { emit enterPressed(currentIndex()); });
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed

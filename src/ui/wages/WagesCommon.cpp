@@ -1,5 +1,6 @@
 #include "ui/wages/WagesCommon.h"
 
+#include "ui/common/Accessibility.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
 
@@ -36,7 +37,7 @@ QAction* addCommand(QToolBar* bar, QWidget* owner, const QString& caption, const
     }
     QObject::connect(a, &QAction::triggered, owner, [owner, fn] { guarded(owner, fn); });
     if (QWidget* b = bar->widgetForAction(a)) {
-        b->setAccessibleName(QString(caption).remove(u'&'));
+        b->setAccessibleName(withoutAccelerator(caption));
         b->setFocusPolicy(Qt::NoFocus);
     }
     return a;

@@ -411,16 +411,24 @@ private slots:
     void employeeConversionsWriteNothing_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: the conversion error
         QTest::newRow("empty birth date") << "csny"
+                                          << ""
                                           << "";
         QTest::newRow("bad entry date") << "rcrq"
-                                        << "2025-02-30";
+                                        << "2025-02-30"
+                                        << "";
         QTest::newRow("minus inside a price") << "dj"
-                                              << "3-5";
+                                              << "3-5"
+                                              << "每班单价不是有效的数字！";
+        QTest::newRow("two points in the fixed wage") << "basegz"
+                                                      << "1.2.3"
+                                                      << "固定工资不是有效的数字！";
     }
     void employeeConversionsWriteNothing() {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QString, refusal);
         test::TempHome home;
         Database& db = home.db();
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
@@ -428,11 +436,14 @@ private slots:
         if (field == QLatin1String("csny")) b.csny = text;
         if (field == QLatin1String("rcrq")) b.rcrq = text;
         if (field == QLatin1String("dj")) b.dj = text;
+        if (field == QLatin1String("basegz")) b.basegz = text;
         Answers a;
         try {
-            (void)saveEmployee(db, {}, b, a.confirm(), kToday);
-            QFAIL("no conversion error");
+            const Outcome<QString> saved = saveEmployee(db, {}, b, a.confirm(), kToday);
+            QVERIFY(!saved);
+            QCOMPARE(saved.message(), refusal);
         } catch (const Error& e) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(e.message()));
             QCOMPARE(e.kind(), ErrorKind::Conversion);
         }
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM employee")), 0);

@@ -13,6 +13,7 @@ using namespace gz;
 using test::Answers;
 using test::Factory;
 using test::kToday;
+using test::said;
 
 namespace {
 
@@ -185,17 +186,14 @@ private slots:
         QTest::newRow("two points") << "1.2.3";
         QTest::newRow("lone point") << ".";
     }
+    // Refused naming the box, in the clerk's words; nothing written.
     void priceNotANumber() {
         QFETCH(QString, price);
         test::TempHome home;
         Answers a;
-        try {
-            (void)saveProduct(home.db(), {}, boxes(QStringLiteral("A1"), QStringLiteral("熊"), price),
-                              a.confirm());
-            QFAIL("no conversion error");
-        } catch (const Error& e) {
-            QCOMPARE(e.kind(), ErrorKind::Conversion);
-        }
+        QCOMPARE(said(saveProduct(home.db(), {}, boxes(QStringLiteral("A1"), QStringLiteral("熊"), price),
+                                  a.confirm())),
+                 QStringLiteral("加工价不是有效的数字！"));
         QCOMPARE(count(home.db(), QStringLiteral("SELECT COUNT(*) FROM prowork")), 0);
     }
 

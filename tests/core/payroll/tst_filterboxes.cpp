@@ -76,7 +76,11 @@ private slots:
         const auto emptied = leaveWorkshopNumber(db, QStringLiteral("  "));
         QVERIFY(emptied.isDone());
         QVERIFY(!emptied.value().has_value());
-        const auto unknown = leaveWorkshopNumber(db, QStringLiteral("3"));
+        // Typed as a clerk types it: "3" is 0003, as the employee boxes pad.
+        const auto typed = leaveWorkshopNumber(db, QStringLiteral("3"));
+        QVERIFY(typed.isDone());
+        QCOMPARE(typed.value()->id, QStringLiteral("0003"));
+        const auto unknown = leaveWorkshopNumber(db, QStringLiteral("7"));
         QVERIFY(unknown.isRefused());
         QCOMPARE(unknown.message(), QStringLiteral("查无此车间号！"));
     }

@@ -31,6 +31,8 @@ class TestPayrollEdit : public QObject {
 private slots:
     void loadShowsTwoDecimals();
     void bonusAndLatenessExample();
+    void savedPayIsWhatTheRefreshComputes_data();
+    void savedPayIsWhatTheRefreshComputes();
     void recompute_data();
     void recompute();
     void emptiedBoxBecomesZero();
@@ -72,26 +74,67 @@ void TestPayrollEdit::loadShowsTwoDecimals() {
 void TestPayrollEdit::bonusAndLatenessExample() {
     test::TempHome home;
     Database& db = home.db();
-    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}}));
+    // The row carries a lateness deduction posted by a time document.
+    const PayrollRowKey id = addRow(db, test::values({{"basegz", 1000}, {"lateje", 50}}));
     EditForm f;
     f.load(db, id);
+    QVERIFY(!EditForm::typedFields().contains(QStringLiteral("lateje")));
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
     f.recompute();
     QCOMPARE(f.box(QStringLiteral("yfgz")), QStringLiteral("1100.00"));
-    f.setBox(QStringLiteral("lateje"), QStringLiteral("50"));
-    f.recompute();
-    QCOMPARE(f.box(QStringLiteral("sfgz")), QStringLiteral("1050.00"));
+    QCOMPARE(f.box(QStringLiteral("lateje")), QStringLiteral("50.00"));
+    // The net pay is the refresh's: the lateness deduction is not part of it.
+    QCOMPARE(f.box(QStringLiteral("sfgz")), QStringLiteral("1100.00"));
     QVERIFY(f.save(db));
     QCOMPARE(field(db, "allbonus"), 100.0);
     QCOMPARE(field(db, "yfgz"), 1100.0);
-    QCOMPARE(field(db, "sfgz"), 1050.0);
-    // The typed lateness deduction is not stored, and the refresh does not subtract it anyway.
-    QCOMPARE(field(db, "lateje"), 0.0);
+    QCOMPARE(field(db, "sfgz"), 1100.0);
+    QCOMPARE(field(db, "lateje"), 50.0);
     Filter flt;
     flt.from = QDate(2025, 3, 1);
     flt.to = QDate(2025, 3, 31);
     refresh(db, flt);
     QCOMPARE(field(db, "sfgz"), 1100.0);
+}
+
+// A row saved by the edit window (and then marked paid) keeps its gross and net pay through every
+// later refresh, to the last bit: the window saves what the refresh computes.
+void TestPayrollEdit::savedPayIsWhatTheRefreshComputes_data() {
+    QTest::addColumn<QVariantMap>("row");
+    QTest::addColumn<QVariantMap>("typed");
+    QTest::newRow("piece wage of fractional cents") << test::values({{"basegz", 1000}, {"jge", 13.125}})
+                                                    << test::values({{"allbonus", "100"}, {"water", "3.3"}});
+    QTest::newRow("posted lateness") << test::values({{"basegz", 800}, {"spellje", 780}, {"lateje", 1.5}})
+                                     << test::values({{"deduce", "20"}});
+    QTest::newRow("binary noise") << test::values({{"jge", 0.1}, {"spellje", 0.2}, {"overje", 0.7}})
+                                  << test::values(
+                                         {{"allowance", "0.3"}, {"deposit", "-0.1"}, {"appje", "0.07"}});
+}
+
+void TestPayrollEdit::savedPayIsWhatTheRefreshComputes() {
+    QFETCH(QVariantMap, row);
+    QFETCH(QVariantMap, typed);
+    test::TempHome home;
+    Database& db = home.db();
+    EditForm f;
+    f.load(db, addRow(db, row));
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        f.setBox(it.key(), it.value().toString());
+    QVERIFY(f.save(db));
+    db.exec(QStringLiteral("UPDATE gzb SET payoff = 1"));
+    const auto pay = [&db] {
+        return QString::number(field(db, "yfgz"), 'g', 17) + u'/' +
+               QString::number(field(db, "sfgz"), 'g', 17);
+    };
+    const QString saved = pay();
+    Filter flt;
+    flt.from = QDate(2025, 3, 1);
+    flt.to = QDate(2025, 3, 31);
+    for (Mode m : {Mode::Current, Mode::Paid, Mode::All}) {
+        flt.mode = m;
+        refresh(db, flt);
+        QCOMPARE(pay(), saved);
+    }
 }
 
 void TestPayrollEdit::recompute_data() {
@@ -110,17 +153,20 @@ void TestPayrollEdit::recompute_data() {
                                                       {"amerce", "6"},
                                                       {"water", "7"},
                                                       {"electric", "8"},
-                                                      {"lateje", "9"},
                                                       {"deposit", "-10"},
                                                       {"deduce", "11"},
                                                       {"appje", "12"}})
                                      << "1000.00"
                                      << QStringLiteral("%1").arg(
-                                            1000.0 - 1 - 2 - 3 - 5 - 6 - 7 - 8 - 9 - 10 - 11 + 12, 0, 'f', 2);
-    // The net starts from the gross as shown, rounded to cents.
-    QTest::newRow("rounded gross") << QVariantMap()
-                                   << test::values({{"allbonus", "0.005"}, {"deduce", "0.004"}}) << "0.01"
-                                   << "0.01";
+                                            1000.0 - 1 - 2 - 3 - 5 - 6 - 7 - 8 - 10 - 11 + 12, 0, 'f', 2);
+    // The net starts from the gross as the refresh computes it, not from its two shown decimals.
+    QTest::newRow("gross of fractional cents")
+        << QVariantMap() << test::values({{"allbonus", "0.005"}, {"deduce", "0.004"}}) << "0.01"
+        << "0.00";
+    // A posted lateness deduction is not part of the net pay.
+    QTest::newRow("posted lateness") << test::values({{"basegz", 100}, {"lateje", 9}}) << QVariantMap()
+                                     << "100.00"
+                                     << "100.00";
     QTest::newRow("negative deposit and other")
         << test::values({{"basegz", 100}}) << test::values({{"deposit", "-50.5"}, {"appje", "-0.5"}})
         << "100.00"
@@ -334,16 +380,16 @@ void TestPayrollEdit::typedCellSavesAsTheEditWindow_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("gross");
     QTest::addColumn<double>("net");
-    // Row 0: base 1000, piece 200.25, a stored lateness deduction of 30 that the edit window's net
-    // pay subtracts.
+    // Row 0: base 1000, piece 200.25, a stored lateness deduction of 30 that the net pay leaves
+    // out, as the refresh does.
     QTest::newRow("allowance") << "allowance"
-                               << "50" << 1250.25 << 1220.25;
+                               << "50" << 1250.25 << 1250.25;
     QTest::newRow("deduction") << "water"
-                               << "12.5" << 1200.25 << 1157.75;
+                               << "12.5" << 1200.25 << 1187.75;
     QTest::newRow("emptied") << "allbonus"
-                             << "" << 1200.25 << 1170.25;
+                             << "" << 1200.25 << 1200.25;
     QTest::newRow("other, negative") << "appje"
-                                     << "-20" << 1200.25 << 1150.25;
+                                     << "-20" << 1200.25 << 1180.25;
 }
 
 void TestPayrollEdit::typedCellSavesAsTheEditWindow() {

@@ -92,6 +92,25 @@ private slots:
             QTest::newRow(k->code.toLatin1().constData()) << k;
     }
 
+    // The next new document starts with the workshop of the kind's latest document that names one
+    // still there.
+    void newDocumentTakesTheLastWorkshop_data() { kinds_data(); }
+    void newDocumentTakesTheLastWorkshop() {
+        QFETCH(const DocumentKind*, kind);
+        Factory f;
+        DocumentSession first = DocumentSession::startNew(f.db(), *kind, kToday);
+        first.boxes().branchId = QStringLiteral("2"); // typed as a clerk types it
+        QCOMPARE(said(first.leaveWorkshopBox()), kDone);
+        QCOMPARE(first.boxes().branchId, QStringLiteral("0002"));
+        DocumentSession second = DocumentSession::startNew(f.db(), *kind, kToday);
+        QCOMPARE(second.boxes().branchId, QStringLiteral("0002"));
+        QCOMPARE(second.boxes().branchName, first.boxes().branchName);
+        // Other kinds keep their own.
+        for (const DocumentKind* other : documentKinds())
+            if (other != kind)
+                QCOMPARE(DocumentSession::startNew(f.db(), *other, kToday).boxes().branchId, QString());
+    }
+
     void newDocument_data() { kinds_data(); }
     void newDocument() {
         QFETCH(const DocumentKind*, kind);
@@ -100,7 +119,9 @@ private slots:
         DocumentSession s = DocumentSession::startNew(f.db(), *kind, kToday);
         QCOMPARE(s.number(), padNumber(readInteger(before), 10));
         QCOMPARE(readInteger(counterText(f.db(), kind->counter)), readInteger(before) + 1);
-        QCOMPARE(s.boxes().branchId, QStringLiteral("1"));
+        // No document of the kind names a workshop yet: the box starts empty, not with a "1" that
+        // names no workshop.
+        QCOMPARE(s.boxes().branchId, QString());
         QCOMPARE(s.boxes().billDate, kToday);
         QCOMPARE(s.boxes().workDate, QDate(2025, 2, 13));
         QVERIFY(s.newInThisWindow());
@@ -351,6 +372,7 @@ private slots:
     void postingWithoutLinesStopsSilently() {
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
+        s.boxes().branchId = QStringLiteral("0001");
         s.removeLine(0);
         QCOMPARE(said(s.post()), kSilent);
         QVERIFY(!s.header().pass);
@@ -540,6 +562,15 @@ private slots:
         QCOMPARE(said(s.leaveWorkshopBox()), kDone);
         QCOMPARE(s.boxes().branchName, QStringLiteral("包装部"));
         QCOMPARE(s.header().branchName, QStringLiteral("包装部"));
+        // Typed as a clerk types it: "1" is 0001, as the employee boxes pad; an empty box passes.
+        s.boxes().branchId = QStringLiteral("1");
+        QCOMPARE(said(s.leaveWorkshopBox()), kDone);
+        QCOMPARE(s.boxes().branchId, QStringLiteral("0001"));
+        s.boxes().branchId = QString();
+        QCOMPARE(said(s.leaveWorkshopBox()), kDone);
+        QCOMPARE(s.header().branchId, QStringLiteral("0001"));
+        s.boxes().branchId = QStringLiteral("0002");
+        QCOMPARE(said(s.leaveWorkshopBox()), kDone);
         // A workshop whose number does not fit the lines' column is refused before anything is written.
         f.db().exec(QStringLiteral(
             "INSERT INTO branch (intno, id, name) VALUES ('0000000003', '123456', '长号车间')"));
@@ -675,8 +706,8 @@ private slots:
         QVERIFY(s.setLineText(0, QStringLiteral("sl"), QString()));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("0"));
         QVERIFY(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("7")));
-        QVERIFY_THROWS_EXCEPTION(gz::Error,
-                                 (void)s.setLineText(0, QStringLiteral("sl"), QStringLiteral("abc")));
+        QCOMPARE(said(s.setLineText(0, QStringLiteral("sl"), QStringLiteral("1.2.3"))),
+                 QStringLiteral("加工量不是有效的数字！"));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("sl")), QStringLiteral("7"));
     }
 

@@ -4,11 +4,13 @@
 
 #include "WagesFixture.h"
 #include "core/data/Errors.h"
+#include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
 #include "core/wages/LineArithmetic.h"
 #include "core/wages/LineEditor.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace gz;
 using namespace gz::test;
@@ -115,6 +117,60 @@ private slots:
         QCOMPARE(said(b.post()), kDone);
         QCOMPARE(said(DocumentSession::reverse(f.db(), k, doc)), kDone);
         QCOMPARE(values(), before);
+    }
+
+    // The payroll gains exactly what the lines carry: 1.5, 3.5 and 5.5 at 1.25 are 1.875, 4.375 and
+    // 6.875, a document of 13.125 (shown 13.13), not three cent-rounded amounts of 13.14.
+    void postingAddsWhatTheLinesCarry_data() {
+        QTest::addColumn<double>("before"); // the row's piece wage before the posting (0: no row)
+        QTest::addColumn<QString>("kept");  // the row after the posting, as stored
+        QTest::newRow("new row") << 0.0 << "13.125";
+        QTest::newRow("row posted by the cent-rounding build") << 13.14 << "26.265";
+        QTest::newRow("row with binary noise") << 0.1 + 0.2 << "13.425";
+    }
+    void postingAddsWhatTheLinesCarry() {
+        QFETCH(double, before);
+        QFETCH(QString, kept);
+        Factory f;
+        if (before != 0)
+            f.db().exec(QStringLiteral("INSERT INTO gzb (gh, xm, nf, yf, etdate, jge) VALUES ('0007', :p1, "
+                                       "'2025', '3', '2025-03-01', :p2)"),
+                        {f.name(QStringLiteral("0007")), before});
+        const QString doc = f.document(piece(), {{QStringLiteral("0007"), 1.5, 1.25},
+                                                 {QStringLiteral("0007"), 3.5, 1.25},
+                                                 {QStringLiteral("0007"), 5.5, 1.25}});
+        const double total =
+            f.db().scalar(QStringLiteral("SELECT amount FROM jjgzlist WHERE intno = :p1"), {doc}).toDouble();
+        QCOMPARE(total, 13.125);
+        DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
+        QCOMPARE(said(s.post()), kDone);
+        const auto jge = [&f] { return f.db().scalar(QStringLiteral("SELECT jge FROM gzb")).toDouble(); };
+        QCOMPARE(QString::number(jge(), 'g', QLocale::FloatingPointShortest), kept);
+        // The rows the document added, shown as the payroll shows them, equal its total shown.
+        QCOMPARE(formatNumber(jge() - roundDecimals(before, kPayrollDecimals), QStringLiteral("0.00")),
+                 formatNumber(total, QStringLiteral("0.00")));
+        // Taken back: exactly what was there (an old row keeps its value), never -0.
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)), kDone);
+        QCOMPARE(
+            QString::number(jge(), 'g', QLocale::FloatingPointShortest),
+            QString::number(roundDecimals(before, kPayrollDecimals), 'g', QLocale::FloatingPointShortest));
+        QVERIFY(!std::signbit(jge()));
+    }
+
+    // Lines of many decimals (quantity and price of four decimals each): a posting and its reversal
+    // still cancel exactly, whatever the row held.
+    void fineLinesCancelExactly() {
+        Factory f;
+        f.db().exec(QStringLiteral("INSERT INTO gzb (gh, xm, nf, yf, etdate, jge) VALUES ('0007', :p1, "
+                                   "'2025', '3', '2025-03-01', 850.5)"),
+                    {f.name(QStringLiteral("0007"))});
+        const QString doc = f.document(piece(), {{QStringLiteral("0007"), 1.3333, 1.2345},
+                                                 {QStringLiteral("0007"), 0.0001, 0.005},
+                                                 {QStringLiteral("0007"), 7.0707, 0.0303}});
+        DocumentSession s = DocumentSession::open(f.db(), piece(), doc, kToday);
+        QCOMPARE(said(s.post()), kDone);
+        QCOMPARE(said(DocumentSession::reverse(f.db(), piece(), doc)), kDone);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT jge FROM gzb")).toDouble(), 850.5);
     }
 
     void payrollSumBeyondTheFormatRefusesThePosting() {
