@@ -1,0 +1,147 @@
+#include "core/data/OwnSchema.h"
+
+#include "core/data/Database.h"
+#include "core/data/Errors.h"
+#include "core/data/Schema.h"
+#include "core/data/Upgrade.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+namespace gz {
+
+namespace {
+
+bool wordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// SQL with its blanks normalised: a run of blanks between two words becomes one blank, any other
+// run goes (the engine keeps a statement's text as it was written, and an added column is spliced
+// in with blanks of its own).
+QString normalised(const QString& sql) {
+    QString out;
+    out.reserve(sql.size());
+    bool blank = false;
+    for (const QChar c : sql) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && wordChar(out.back()) && wordChar(c)) out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+struct CatalogEntry {
+    QString type, name, table, sql;
+};
+
+std::vector<CatalogEntry> catalog(Database& db) {
+    std::vector<CatalogEntry> out;
+    Query q(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    while (q.next())
+        out.push_back({q.text(0), q.text(1), q.text(2), q.text(3)});
+    return out;
+}
+
+// Table name (lower case) -> every text of its statement that the program leaves in a file.
+using TableTexts = QHash<QString, QSet<QString>>;
+
+void collectTables(Database& db, TableTexts& texts) {
+    for (const CatalogEntry& e : catalog(db))
+        if (e.type == QLatin1String("table")) texts[e.name.toLower()].insert(normalised(e.sql));
+}
+
+std::unique_ptr<Database> emptyDatabase() {
+    return Database::create(QStringLiteral(":memory:"));
+}
+
+// The tables as the program's schema code makes them: a fresh file, and a file of an older
+// version as made, then after each start-up upgrade in the order the start-up runs them.
+const TableTexts& ownTables() {
+    static const TableTexts texts = [] {
+        TableTexts t;
+        auto fresh = emptyDatabase();
+        createTables(*fresh, true);
+        collectTables(*fresh, t);
+        auto older = emptyDatabase();
+        createTables(*older, false);
+        collectTables(*older, t);
+        for (bool (*step)(Database&) : {upgradeConfig, upgradeEmployee, upgradePayroll}) {
+            step(*older);
+            collectTables(*older, t);
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// Whether an index is one the index upkeep makes (or made, and drops at the next start): its
+// name and statement are exactly those it gives an index over the same columns.
+bool ownIndex(Database& db, const CatalogEntry& e) {
+    if (e.sql.isEmpty()) return true; // the engine's own index of a constraint in a table's statement
+    QStringList columns;
+    QString quoted = e.name;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    Query q(db, QStringLiteral("PRAGMA index_info('%1')").arg(quoted));
+    while (q.next()) {
+        if (q.isNull(2)) return false; // an expression
+        columns << q.text(2);
+    }
+    if (columns.isEmpty() || !findTable(e.table)) return false;
+    // The statement holds the name, so an equal statement has the name the upkeep gives.
+    const QString present = normalised(e.sql);
+    return present == normalised(indexStatement(e.table, columns, false)) ||
+           present == normalised(indexStatement(e.table, columns, true));
+}
+
+} // namespace
+
+QStringList foreignSchemaObjects(Database& db) {
+    if (db.isServer()) return {};
+    const TableTexts& own = ownTables();
+    QStringList found;
+    QSet<QString> tables;
+    for (const CatalogEntry& e : catalog(db)) {
+        if (e.type == QLatin1String("table")) {
+            const QString name = e.name.toLower();
+            tables.insert(name);
+            // The engine's statistics (ANALYZE) change no result.
+            if (name.startsWith(QLatin1String("sqlite_stat"))) continue;
+            const auto texts = own.constFind(name);
+            if (texts == own.constEnd())
+                found << QStringLiteral("含有未知的表 %1").arg(e.name);
+            else if (!texts->contains(normalised(e.sql)))
+                found << QStringLiteral("数据表 %1 的结构与本系统的不同").arg(e.name);
+        } else if (e.type == QLatin1String("index")) {
+            if (!ownIndex(db, e)) found << QStringLiteral("含有未知的索引 %1").arg(e.name);
+        } else if (e.type == QLatin1String("trigger")) {
+            found << QStringLiteral("含有未知的触发器 %1").arg(e.name);
+        } else if (e.type == QLatin1String("view")) {
+            found << QStringLiteral("含有未知的视图 %1").arg(e.name);
+        } else {
+            found << QStringLiteral("含有未知的对象 %1").arg(e.name);
+        }
+    }
+    for (const TableDef& t : schemaTables())
+        if (!tables.contains(t.name.toLower())) found << QStringLiteral("缺少数据表 %1").arg(t.name);
+    return found;
+}
+
+QString foreignDataFileText(const QString& path, const QStringList& objects) {
+    QStringList shown = objects.mid(0, 5);
+    if (objects.size() > shown.size()) shown << QStringLiteral("等 %1 项").arg(objects.size());
+    return QStringLiteral("%1 不是本系统的数据文件: %2")
+        .arg(QDir::toNativeSeparators(path), shown.join(QStringLiteral(", ")));
+}
+
+void requireOwnSchema(Database& db) {
+    const QStringList objects = foreignSchemaObjects(db);
+    if (!objects.isEmpty()) throw RefusedData(foreignDataFileText(db.path(), objects));
+}
+
+} // namespace gz
