@@ -89,8 +89,9 @@ void requireOwnServerTables(Database& db) {
         throw RefusedData(
             QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
     if (!wrong.isEmpty())
-        throw RefusedData(QStringLiteral("数据库 %1 中的表与本系统的不同(缺少 %2),不是本系统的数据库(未作任何改动)")
-                              .arg(db.location(), wrong.mid(0, 5).join(QStringLiteral(", "))));
+        throw RefusedData(
+            QStringLiteral("数据库 %1 中的表与本系统的不同(缺少 %2),不是本系统的数据库(未作任何改动)")
+                .arg(db.location(), wrong.mid(0, 5).join(QStringLiteral(", "))));
 }
 
 namespace {

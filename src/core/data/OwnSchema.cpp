@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <array>
 
 namespace gz {
 
@@ -60,24 +62,43 @@ std::unique_ptr<Database> emptyDatabase() {
     return Database::create(QStringLiteral(":memory:"));
 }
 
-// The tables as the program's schema code makes them: a fresh file, and a file of an older
-// version as made, then after each start-up upgrade in the order the start-up runs them.
-const TableTexts& ownTables() {
+// The tables as the program's schema code makes them in a fresh file.
+const TableTexts& freshTables() {
     static const TableTexts texts = [] {
         TableTexts t;
         auto fresh = emptyDatabase();
         createTables(*fresh, true);
         collectTables(*fresh, t);
-        auto older = emptyDatabase();
-        createTables(*older, false);
-        collectTables(*older, t);
-        for (bool (*step)(Database&) : {upgradeConfig, upgradeEmployee, upgradePayroll}) {
-            step(*older);
-            collectTables(*older, t);
-        }
         return t;
     }();
     return texts;
+}
+
+// ... and in a file of an older version as made and after each start-up upgrade, in every order
+// the upgrades may have run in (each adds only what is missing, so the order decides the text of
+// an upgraded table). Only built when a file is not fresh.
+const TableTexts& olderTables() {
+    static const TableTexts texts = [] {
+        TableTexts t;
+        const std::array<bool (*)(Database&), 3> steps{upgradeConfig, upgradeEmployee, upgradePayroll};
+        std::array<int, 3> order{0, 1, 2};
+        do {
+            auto older = emptyDatabase();
+            createTables(*older, false);
+            collectTables(*older, t);
+            for (int step : order) {
+                steps[std::size_t(step)](*older);
+                collectTables(*older, t);
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+        return t;
+    }();
+    return texts;
+}
+
+bool ownTable(const QString& name, const QString& sql) {
+    const QString text = normalised(sql);
+    return freshTables().value(name).contains(text) || olderTables().value(name).contains(text);
 }
 
 // Whether an index is one the index upkeep makes (or made, and drops at the next start): its
@@ -103,7 +124,6 @@ bool ownIndex(Database& db, const CatalogEntry& e) {
 
 QStringList foreignSchemaObjects(Database& db) {
     if (db.isServer()) return {};
-    const TableTexts& own = ownTables();
     QStringList found;
     QSet<QString> tables;
     for (const CatalogEntry& e : catalog(db)) {
@@ -112,10 +132,9 @@ QStringList foreignSchemaObjects(Database& db) {
             tables.insert(name);
             // The engine's statistics (ANALYZE) change no result.
             if (name.startsWith(QLatin1String("sqlite_stat"))) continue;
-            const auto texts = own.constFind(name);
-            if (texts == own.constEnd())
+            if (!freshTables().contains(name))
                 found << QStringLiteral("含有未知的表 %1").arg(e.name);
-            else if (!texts->contains(normalised(e.sql)))
+            else if (!ownTable(name, e.sql))
                 found << QStringLiteral("数据表 %1 的结构与本系统的不同").arg(e.name);
         } else if (e.type == QLatin1String("index")) {
             if (!ownIndex(db, e)) found << QStringLiteral("含有未知的索引 %1").arg(e.name);

@@ -37,8 +37,8 @@ QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today,
     return annualBackupFolder(folder, today) + u'/' + QFileInfo(programFile).fileName();
 }
 
-QStringList copyHeldDataFile(Database& db, QFile& in, PendingFile& out, const Progress& progress,
-                             qint64 base, qint64 total) {
+QStringList copyHeldDataFile(Database& db, QFile& in, PendingFile& out, const Progress& progress, qint64 base,
+                             qint64 total) {
     // The engine checks the very state being copied, on the connection that holds it still, while
     // this thread copies the bytes (the connection is used by that one thread until it is done).
     auto check = [&db] { return checkIntegrity(db, CheckDepth::Quick); };
@@ -62,7 +62,8 @@ QStringList copyHeldDataFile(Database& db, QFile& in, PendingFile& out, const Pr
     return beside.valid() ? beside.get() : check();
 }
 
-QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress, qint64 total) {
+QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress,
+                                qint64 total) {
     // Opened before the hold and closed after it: closing a descriptor of the data file would
     // drop the engine's locks (see FileHold).
     QFile in(source);

@@ -28,7 +28,8 @@ QString native(const QString& path) {
 Outcome<> ownSchema(Database& db, const QString& file) {
     const QStringList foreign = foreignSchemaObjects(db);
     if (foreign.isEmpty()) return done();
-    return refuse(foreignDataFileText(QFileInfo(file).absoluteFilePath(), foreign) + QStringLiteral(",不能使用。"));
+    return refuse(foreignDataFileText(QFileInfo(file).absoluteFilePath(), foreign) +
+                  QStringLiteral(",不能使用。"));
 }
 
 // The checks that need no pass over the whole file; the integrity check runs during the copy.
