@@ -75,10 +75,13 @@ BENCHMARK(BM_OpenDataFile)->Unit(benchmark::kMillisecond);
 // runs the schema code on an empty database in memory (first_ms).
 void BM_OwnSchemaCheck(benchmark::State& state) {
     auto db = Database::open(factoryData());
-    QElapsedTimer first;
-    first.start();
-    benchmark::DoNotOptimize(foreignSchemaObjects(*db));
-    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    static const double firstMs = [&db] {
+        QElapsedTimer first;
+        first.start();
+        benchmark::DoNotOptimize(foreignSchemaObjects(*db));
+        return double(first.nsecsElapsed()) / 1e6;
+    }();
+    state.counters["first_ms"] = firstMs;
     for (auto _ : state)
         benchmark::DoNotOptimize(foreignSchemaObjects(*db));
 }
