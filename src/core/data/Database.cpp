@@ -630,6 +630,17 @@ std::unique_ptr<Database> Database::create(const QString& path) {
     return db;
 }
 
+std::unique_ptr<Database> Database::scratch() {
+    // Nothing of it reaches a disk, so it needs no key (keying would cost more than the work).
+    std::unique_ptr<Database> db(new Database(QStringLiteral(":memory:")));
+    if (sqlite3_open_v2(":memory:", &db->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        throw databaseError(QStringLiteral("内存数据库无法建立：%1").arg(lastError(db->db_)));
+    sqlite3_extended_result_codes(db->db_, 1);
+    return db;
+}
+
 void Database::connect(bool create) {
     const QString native = QDir::toNativeSeparators(path_);
     // One connection is used by one thread at a time, so SQLite's per-call mutex is pure cost.

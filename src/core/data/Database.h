@@ -118,6 +118,8 @@ public:
     static std::unique_ptr<Database> open(const QString& path);
     // Creates a new, empty encrypted file (the file must not exist).
     static std::unique_ptr<Database> create(const QString& path);
+    // An empty database in memory, gone when closed (to see what the schema code makes).
+    static std::unique_ptr<Database> scratch();
     // Connects to a PostgreSQL database (a libpq connection string); throws the database error
     // naming the server when it cannot.
     static std::unique_ptr<Database> connectServer(const QString& conninfo);

@@ -58,15 +58,11 @@ void collectTables(Database& db, TableTexts& texts) {
         if (e.type == QLatin1String("table")) texts[e.name.toLower()].insert(normalised(e.sql));
 }
 
-std::unique_ptr<Database> emptyDatabase() {
-    return Database::create(QStringLiteral(":memory:"));
-}
-
 // The tables as the program's schema code makes them in a fresh file.
 const TableTexts& freshTables() {
     static const TableTexts texts = [] {
         TableTexts t;
-        auto fresh = emptyDatabase();
+        auto fresh = Database::scratch();
         createTables(*fresh, true);
         collectTables(*fresh, t);
         return t;
@@ -83,7 +79,7 @@ const TableTexts& olderTables() {
         const std::array<bool (*)(Database&), 3> steps{upgradeConfig, upgradeEmployee, upgradePayroll};
         std::array<int, 3> order{0, 1, 2};
         do {
-            auto older = emptyDatabase();
+            auto older = Database::scratch();
             createTables(*older, false);
             collectTables(*older, t);
             for (int step : order) {
@@ -102,19 +98,20 @@ bool ownTable(const QString& name, const QString& sql) {
 }
 
 // Whether an index is one the index upkeep makes (or made, and drops at the next start): its
-// name and statement are exactly those it gives an index over the same columns.
-bool ownIndex(Database& db, const CatalogEntry& e) {
+// statement, name included, is exactly the one the upkeep writes for an index over the same
+// columns of the table, each a plain column of ours.
+bool ownIndex(const CatalogEntry& e) {
     if (e.sql.isEmpty()) return true; // the engine's own index of a constraint in a table's statement
+    const TableDef* table = findTable(e.table);
+    const int open = e.sql.indexOf(u'(');
+    const int close = e.sql.lastIndexOf(u')');
+    if (!table || open < 0 || close < open) return false;
     QStringList columns;
-    QString quoted = e.name;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    Query q(db, QStringLiteral("PRAGMA index_info('%1')").arg(quoted));
-    while (q.next()) {
-        if (q.isNull(2)) return false; // an expression
-        columns << q.text(2);
+    for (const QString& c : e.sql.mid(open + 1, close - open - 1).split(u',')) {
+        const ColumnDef* column = table->column(c.trimmed());
+        if (!column) return false;
+        columns << column->name;
     }
-    if (columns.isEmpty() || !findTable(e.table)) return false;
-    // The statement holds the name, so an equal statement has the name the upkeep gives.
     const QString present = normalised(e.sql);
     return present == normalised(indexStatement(e.table, columns, false)) ||
            present == normalised(indexStatement(e.table, columns, true));
@@ -137,7 +134,7 @@ QStringList foreignSchemaObjects(Database& db) {
             else if (!ownTable(name, e.sql))
                 found << QStringLiteral("数据表 %1 的结构与本系统的不同").arg(e.name);
         } else if (e.type == QLatin1String("index")) {
-            if (!ownIndex(db, e)) found << QStringLiteral("含有未知的索引 %1").arg(e.name);
+            if (!ownIndex(e)) found << QStringLiteral("含有未知的索引 %1").arg(e.name);
         } else if (e.type == QLatin1String("trigger")) {
             found << QStringLiteral("含有未知的触发器 %1").arg(e.name);
         } else if (e.type == QLatin1String("view")) {
