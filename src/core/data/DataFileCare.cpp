@@ -91,14 +91,21 @@ OpenVerdict tryOpenDataFile(const QString& path, QString* why) {
 
 QStringList checkIntegrity(Database& db, CheckDepth depth) {
     QStringList problems;
+    // The quick check reads every page once: a small page cache serves it as well as a large one,
+    // and each page buffer the library hands out costs it a locked, wiped allocation (a third of
+    // the check's time with the connection's 64 MB). The full check looks rows up in their indexes
+    // again and again and keeps the large one.
+    const qint64 cache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    if (depth == CheckDepth::Quick) db.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
     try {
         Query q(db, depth == CheckDepth::Quick ? QStringLiteral("PRAGMA quick_check")
                                                : QStringLiteral("PRAGMA integrity_check"));
         while (q.next())
             problems << q.text(0);
     } catch (const Error& e) {
-        return {e.message()};
+        problems = {e.message()};
     }
+    db.execScript(QStringLiteral("PRAGMA cache_size = %1;").arg(cache));
     if (problems == QStringList{QStringLiteral("ok")}) return {};
     if (problems.isEmpty()) problems << QStringLiteral("检查没有结果");
     return problems;
