@@ -5,10 +5,12 @@
 #include "core/data/Dataset.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
+#include "core/data/OwnSchema.h"
 #include "core/data/Upgrade.h"
 #include "core/session/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -68,6 +70,22 @@ void BM_OpenDataFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenDataFile)->Unit(benchmark::kMillisecond);
+
+// The check at every opening that the file holds only our schema; the first one of a process also
+// runs the schema code on an empty database in memory (first_ms).
+void BM_OwnSchemaCheck(benchmark::State& state) {
+    auto db = Database::open(factoryData());
+    static const double firstMs = [&db] {
+        QElapsedTimer first;
+        first.start();
+        benchmark::DoNotOptimize(foreignSchemaObjects(*db));
+        return double(first.nsecsElapsed()) / 1e6;
+    }();
+    state.counters["first_ms"] = firstMs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(foreignSchemaObjects(*db));
+}
+BENCHMARK(BM_OwnSchemaCheck)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDataset100k(benchmark::State& state) {
     auto db = Database::open(factoryData());

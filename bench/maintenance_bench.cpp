@@ -4,11 +4,10 @@
 //
 //   plain_s    QFile::copy of the data file (what a user's file manager does)
 //   durable_s  the same bytes copied and synced to the disk (what a backup must at least do)
-//   backup_s   writeVerifiedBackup: held, copied, checked beside the copy, synced, opened with
-//              the key, renamed
-//   check_s    the quick check alone on a keyed connection (the engine's check on one thread);
-//              the backup's check is checkFileIntegrity, whose pages are decrypted by threads
-//              ahead of the walk (BM_FileCheck against BM_KeyedCheck)
+//   backup_s   writeVerifiedBackup: held, copied while the engine checks the same state on the
+//              holding connection, synced, opened with the key, renamed (target: backup_per_plain
+//              at most 3)
+//   check_s    the quick check alone on a keyed connection (the engine's check on one thread)
 //   compact_s  compactDataFile after a month of lines was deleted, on a file of this version
 //              (free pages given back in place)
 //   compact_first_s  the same on a file of an older version (the cached factory is one), which
@@ -122,9 +121,8 @@ void BM_BackupAndCompactAgainstPlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupAndCompactAgainstPlainCopy)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
-// Each check on a keyed connection (the engine decrypting on its one thread) and by the file's
-// path (checkFileIntegrity: pages decrypted by threads ahead of the walk). Backups, restores,
-// compaction and repair run the quick one by path; 修复数据 and gzgl check the full one by path.
+// Each check on a keyed connection: backups, restores, compaction and repair run the quick one;
+// 修复数据 and gzgl check the full one.
 void BM_KeyedCheck(benchmark::State& state) {
     const CheckDepth depth = state.range(0) ? CheckDepth::Full : CheckDepth::Quick;
     auto db = Database::open(factoryFile());
@@ -133,15 +131,6 @@ void BM_KeyedCheck(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "full" : "quick");
 }
 BENCHMARK(BM_KeyedCheck)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
-
-void BM_FileCheck(benchmark::State& state) {
-    const CheckDepth depth = state.range(0) ? CheckDepth::Full : CheckDepth::Quick;
-    const QString source = factoryFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(checkFileIntegrity(source, depth));
-    state.SetLabel(state.range(0) ? "full" : "quick");
-}
-BENCHMARK(BM_FileCheck)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 } // namespace
 

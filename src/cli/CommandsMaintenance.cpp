@@ -51,15 +51,23 @@ void requireAdministratorOn(const Context& ctx, const QString& file) {
     if (!isAdministrator(ctx.user)) throw Refusal(msg::noRight());
 }
 
-int cmdBackup(Context& ctx) {
+// The folder argument: an empty one would mean the current folder, which nobody means.
+QString folderArg(const Context& ctx) {
     const QString dir = ctx.positional(0, QStringLiteral("DIR"));
+    if (dir.trimmed().isEmpty()) throw UsageError{QStringLiteral("DIR is empty")};
+    return dir;
+}
+
+int cmdBackup(Context& ctx) {
+    const QString dir = folderArg(ctx);
     ctx.requireAdministrator();
+    refuseUnless(checkBackupFolder(ctx.folder, dir));
     ctx.out << native(backupToFolder(ctx.folder, dir)) << "\n";
     return Done;
 }
 
 int cmdRestore(Context& ctx) {
-    const QString dir = ctx.positional(0, QStringLiteral("DIR"));
+    const QString dir = folderArg(ctx);
     try {
         ctx.requireAdministrator();
     } catch (const Error&) {

@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
         ctx.out.flush();
         if (!r.silent()) ctx.err << r.message() << "\n";
         return Refused;
+    } catch (const gz::RefusedData& e) {
+        // Data that is not ours, or replaced meanwhile: nothing was changed, the message says why.
+        ctx.out.flush();
+        ctx.err << e.message() << "\n";
+        return Refused;
     } catch (const UsageError& u) {
         ctx.out.flush();
         ctx.err << u.text << "\nusage: gzgl " << cmd->usage << "\n";

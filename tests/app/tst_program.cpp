@@ -1,5 +1,7 @@
 // The program as a process: one instance per program folder, and the start up to the login.
 
+#include "core/data/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -77,6 +79,34 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("works/shdb.mdb"))));
+    }
+
+    // A data file with a trigger besides our tables (anyone can open it with the documented key):
+    // the program says which object is not its own and stops before the login, the file untouched.
+    void refusesADataFileWithATrigger() {
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("works/shdb.mdb"));
+        QProcess gzgl;
+        gzgl.start(QStringLiteral(GZGL_BIN), {QStringLiteral("--home"), home.path(), QStringLiteral("init")});
+        QVERIFY(gzgl.waitForFinished(30000));
+        gz::Database::open(file)->execScript(QStringLiteral(
+            "CREATE TRIGGER evil AFTER UPDATE ON gzb BEGIN UPDATE gzb SET jge = jge * 2; END;"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QProcess p;
+        p.setProcessEnvironment(env(home.filePath(QStringLiteral("a"))));
+        p.start(QStringLiteral(PKVGZGL_BIN),
+                {QStringLiteral("--home"), home.path(), QStringLiteral("--exit-at-login")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(!p.readAllStandardOutput().contains("login-shown"));
+        const QString said = shown(home.filePath(QStringLiteral("a")));
+        QVERIFY2(said.contains(QStringLiteral("不是本系统的数据文件: 含有未知的触发器 evil")),
+                 qPrintable(said));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     // gzgl writes a prepared report; pkvgzgl --preview shows it without a data file or a login.

@@ -157,6 +157,55 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT pass FROM jjgzlist WHERE intno = :p1"), {doc}), 0);
     }
 
+    // A server database that holds other tables, or tables that only share names with ours, is
+    // refused (exit 1, in words, not the server's SQL error) and left as it was.
+    void serverDatabaseOfSomethingElseIsRefused_data() {
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("other tables")
+            << "CREATE TABLE invoices (n integer)" << QStringLiteral("已有其他的表");
+        QTest::newRow("tables named like ours")
+            << "CREATE TABLE employee (id integer, name text); CREATE TABLE gzb (n integer)"
+            << QStringLiteral("中的表与本系统的不同");
+    }
+    void serverDatabaseOfSomethingElseIsRefused() {
+        NEED_SERVER();
+        QFETCH(QString, tables);
+        QFETCH(QString, says);
+        ServerSchema schema;
+        Database::connectServer(schema.conninfo())->execScript(tables);
+        const QStringList before = Database::connectServer(schema.conninfo())->tableNames();
+        QTemporaryDir dir;
+        const ProgramFolder folder(dir.path());
+        folder.ensureLayout();
+        schema.writeIni(folder);
+        for (const QString& command : {QStringLiteral("info"), QStringLiteral("check")}) {
+            const CliResult r = runAdmin(dir.path(), {command});
+            QCOMPARE(r.code, 1);
+            // The check lists what is missing; every other command refuses the database.
+            if (command != QLatin1String("check")) QVERIFY2(r.err.contains(says), qPrintable(r.err));
+            QVERIFY2(!(r.err + r.out).contains(QStringLiteral("ERROR")), qPrintable(r.err + r.out));
+        }
+        QCOMPARE(Database::connectServer(schema.conninfo())->tableNames(), before);
+    }
+
+    // copy-to-server takes only our own data file.
+    void copyToServerRefusesDoctoredFile() {
+        NEED_SERVER();
+        Factory f;
+        const QString file = f.home.path() + QStringLiteral("/doctored.mdb");
+        QCOMPARE(runAdmin(f.home.path(), {QStringLiteral("copy-to-file"), file}).code, 0);
+        Database::open(file)->execScript(QStringLiteral(
+            "CREATE TRIGGER evil AFTER UPDATE ON gzb BEGIN UPDATE gzb SET jge = jge * 2; END;"));
+        ServerSchema empty;
+        const CliResult r = runAdmin(f.home.path(), {QStringLiteral("copy-to-server"), empty.conninfo(),
+                                                     QStringLiteral("--from"), file});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("不是本系统的数据文件: 含有未知的触发器 evil")),
+                 qPrintable(r.err));
+        QCOMPARE(Database::connectServer(empty.conninfo())->tableNames(), QStringList());
+    }
+
     void refusesToOverwrite() {
         NEED_SERVER();
         Factory f;
@@ -171,7 +220,7 @@ private slots:
         }
         CliResult r = runAdmin(f.home.path(), {QStringLiteral("copy-to-server"), full.conninfo(),
                                                QStringLiteral("--from"), file});
-        QCOMPARE(r.code, 3);
+        QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("已经有表")), qPrintable(r.err));
         QCOMPARE(Database::connectServer(full.conninfo())->tableNames(),
                  QStringList{QStringLiteral("invoices")});

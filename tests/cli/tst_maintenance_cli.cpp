@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gz;
@@ -75,6 +77,70 @@ private slots:
         QVERIFY2(out[1].contains(QStringLiteral("before-restore-")), qPrintable(out[1]));
         QCOMPARE(lines(h.dataFile()), 3000);
         QCOMPARE(lines(out[1]), 0); // the data as it was before the restore
+    }
+
+    // A refusal by a rule is exit 1 with the system's message, and nothing changes; an empty
+    // folder is bad usage (it would mean the current folder).
+    void backupRefusalsAndBadUsage() {
+        Home h(500);
+        const QByteArray before = bytesOf(h.dataFile());
+        for (const QString& works : {h.at(QStringLiteral("works")), h.at(QStringLiteral("works/../works"))}) {
+            const CliResult r = runAdmin(h.path(), {QStringLiteral("backup"), works});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("备份位置不能是数据文件自己的文件夹")),
+                     qPrintable(r.err));
+        }
+        QCOMPARE(bytesOf(h.dataFile()), before);
+        QCOMPARE(QDir(h.at(QStringLiteral("works"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("shdb.mdb")});
+        QTemporaryDir cwd;
+        for (const QString& command : {QStringLiteral("backup"), QStringLiteral("restore")}) {
+            QProcess p;
+            p.setWorkingDirectory(cwd.path());
+            p.start(gzglProgram(),
+                    {QStringLiteral("--home"), h.path(), QStringLiteral("--user"), QStringLiteral("813"),
+                     QStringLiteral("--password"), QStringLiteral("813"), command, QString()});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY(QDir(cwd.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+        QCOMPARE(bytesOf(h.dataFile()), before);
+    }
+
+    // Our key and our tables and a trigger besides: no command works on the file, each names the
+    // trigger (exit 1), the check finds it, and the file is left as it was. A sound backup can
+    // still be restored over it.
+    void dataFileWithTriggerIsRefused() {
+        Home h(500);
+        QCOMPARE(runAdmin(h.path(), {QStringLiteral("backup"), h.at(QStringLiteral("bak/sound"))}).code, 0);
+        Database::open(h.dataFile())
+            ->execScript(QStringLiteral(
+                "CREATE TRIGGER evil AFTER UPDATE ON gzb BEGIN UPDATE gzb SET jge = jge * 2; END;"));
+        const QByteArray before = bytesOf(h.dataFile());
+        const QList<QStringList> commands{
+            {QStringLiteral("info")},
+            {QStringLiteral("doc"), QStringLiteral("new"), QStringLiteral("jj")},
+            {QStringLiteral("check")},
+            {QStringLiteral("backup"), h.at(QStringLiteral("bak/doctored"))}};
+        for (const QStringList& args : commands) {
+            const CliResult r = runAdmin(h.path(), args);
+            QCOMPARE(r.code, 1);
+            QVERIFY2((r.err + r.out).contains(QStringLiteral("不是本系统的数据文件: 含有未知的触发器 evil")),
+                     qPrintable(args.join(u' ') + QStringLiteral(": ") + r.err + r.out));
+        }
+        QCOMPARE(bytesOf(h.dataFile()), before);
+        QVERIFY(!QFileInfo::exists(h.at(QStringLiteral("bak/doctored/shdb.mdb"))));
+        // The doctored file is refused as a backup too.
+        writeBytes(h.at(QStringLiteral("bak/evil/shdb.mdb")), before);
+        const CliResult evil =
+            runAdmin(h.path(), {QStringLiteral("restore"), h.at(QStringLiteral("bak/evil"))});
+        QCOMPARE(evil.code, 1);
+        QVERIFY2(evil.err.contains(QStringLiteral("含有未知的触发器 evil")), qPrintable(evil.err));
+        QCOMPARE(bytesOf(h.dataFile()), before);
+        const CliResult r =
+            runAdmin(h.path(), {QStringLiteral("restore"), h.at(QStringLiteral("bak/sound"))});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(runAdmin(h.path(), {QStringLiteral("check")}).out.trimmed(), QStringLiteral("ok"));
     }
 
     void restoreRefusesForeignFile_data() {

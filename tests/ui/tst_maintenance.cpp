@@ -130,6 +130,26 @@ private slots:
         QVERIFY(r.w.isEnabled());
     }
 
+    // The data file's own folder is no backup place: said at once, nothing copied, another
+    // folder can be chosen.
+    void backupWindowRefusesTheDataFilesOwnFolder() {
+        Home h;
+        Running r(h, QDate(2026, 3, 10));
+        r.w.runCommand(QStringLiteral("backupRestore"));
+        auto* win = openWindow<BackupWindow>();
+        QVERIFY(win);
+        win->setFolder(h.folder().worksDir());
+        const QStringList before = QDir(h.folder().worksDir()).entryList(QDir::Files | QDir::Hidden);
+        QTest::mouseClick(win->backupButton(), Qt::LeftButton);
+        QVERIFY2(
+            r.ui.prompter.texts().last().startsWith(QStringLiteral("备份位置不能是数据文件自己的文件夹")),
+            qPrintable(r.ui.prompter.texts().join(u'\n')));
+        QVERIFY(!r.ui.prompter.texts().contains(QStringLiteral("数据备份完毕！ ")));
+        QCOMPARE(QDir(h.folder().worksDir()).entryList(QDir::Files | QDir::Hidden), before);
+        QVERIFY(win->isVisible());
+        closeAndSettle(win);
+    }
+
     void backupWindowRestoresAndSaysWhereTheOldDataIs() {
         Home h;
         QTemporaryDir saved;

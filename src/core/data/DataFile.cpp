@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/OwnSchema.h"
 #include "core/data/Schema.h"
 #include "core/session/ProgramFolder.h"
 
@@ -74,6 +75,25 @@ EngineChoice engineChoice(const ProgramFolder& folder) {
     return c;
 }
 
+void requireOwnServerTables(Database& db) {
+    // A database of something else, or one whose tables only share some names with ours: nothing
+    // of ours is built into it. The columns the start-up upgrade adds may be missing.
+    const SchemaReport schema = checkSchema(db);
+    QStringList wrong = schema.missingTables;
+    for (const QString& c : schema.missingColumns) {
+        const TableDef* t = findTable(c.section(u'.', 0, 0));
+        const ColumnDef* col = t ? t->column(c.section(u'.', 1)) : nullptr;
+        if (!col || !col->upgrade) wrong << c;
+    }
+    if (schema.missingTables.size() == int(schemaTables().size()))
+        throw RefusedData(
+            QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
+    if (!wrong.isEmpty())
+        throw RefusedData(
+            QStringLiteral("数据库 %1 中的表与本系统的不同(缺少 %2),不是本系统的数据库(未作任何改动)")
+                .arg(db.location(), wrong.mid(0, 5).join(QStringLiteral(", "))));
+}
+
 namespace {
 
 OpenResult openServer(const ProgramFolder& folder, const EngineChoice& choice, const QDate& today) {
@@ -88,12 +108,7 @@ OpenResult openServer(const ProgramFolder& folder, const EngineChoice& choice, c
         r.created = true;
         return r;
     }
-    bool ours = false;
-    for (const QString& t : tables)
-        if (findTable(t)) ours = true;
-    if (!ours)
-        throw databaseError(
-            QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
+    requireOwnServerTables(db);
     ensureIndexes(db);
     return r;
 }
@@ -121,8 +136,10 @@ OpenResult openDataFile(const ProgramFolder& folder, const QDate& today) {
         // A file of the right key but without our tables is not ours to build indexes in.
         if (r.db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
                 .toLongLong() == 0)
-            throw databaseError(QStringLiteral("数据文件 %1 中没有任何表,不是本系统的数据文件")
-                                    .arg(QDir::toNativeSeparators(path)));
+            throw RefusedData(QStringLiteral("数据文件 %1 中没有任何表,不是本系统的数据文件")
+                                  .arg(QDir::toNativeSeparators(path)));
+        // Nor is a file that holds anything the program does not make (a trigger, a view).
+        requireOwnSchema(*r.db);
         ensureIndexes(*r.db);
     }
     return r;

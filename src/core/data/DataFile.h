@@ -35,6 +35,10 @@ QString databaseIniFile(const ProgramFolder& folder);
 // file is missing. Upgrades are left to the caller (the start-up runs them at fixed steps).
 OpenResult openDataFile(const ProgramFolder& folder, const QDate& today = QDate::currentDate());
 
+// Raises RefusedData (nothing changed) unless the server database holds our tables with their
+// columns (those the start-up upgrade adds may be missing).
+void requireOwnServerTables(Database& db);
+
 // Connects to the folder's existing database as it stands (no creation, no index upkeep), as a
 // second program would: the data file, or the server works/database.ini names.
 std::unique_ptr<Database> openExisting(const ProgramFolder& folder);

@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/FileKey.h"
 #include "core/data/Schema.h"
 
 #include <QDir>
@@ -38,6 +39,42 @@ FileHold::~FileHold() {
     }
 }
 
+WriteHold::WriteHold(const QString& path) : file_(path) {
+    // Opened before the lock and closed after it.
+    if (!file_.open(QIODevice::ReadOnly))
+        throw fileError(
+            QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(path), file_.errorString()));
+    try {
+        db_ = Database::open(path);
+    } catch (const Error& e) {
+        // Busy beyond the wait is the one failure after which others could still write.
+        if (e.message().contains(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)))) throw;
+        return;
+    }
+    try {
+        // The write lock, taken after the shared lock of its first read: nobody else writes from
+        // here on, and a journal left by a crash has been played back.
+        db_->execScript(QStringLiteral("BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_master;"));
+    } catch (const Error& e) {
+        if (e.message().contains(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY))))
+            throw databaseError(QStringLiteral("数据文件 %1 正被其他程序写入,请稍后再试。")
+                                    .arg(QDir::toNativeSeparators(path)));
+        db_.reset();
+    }
+}
+
+WriteHold::~WriteHold() {
+    if (db_) {
+        try {
+            db_->execScript(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+            // The lock goes with the connection.
+        }
+        db_.reset();
+    }
+    file_.close();
+}
+
 OpenVerdict tryOpenDataFile(const QString& path, QString* why) {
     try {
         Database::open(path);
@@ -54,17 +91,38 @@ OpenVerdict tryOpenDataFile(const QString& path, QString* why) {
 
 QStringList checkIntegrity(Database& db, CheckDepth depth) {
     QStringList problems;
+    // The quick check reads every page once: a small page cache serves it as well as a large one,
+    // and each page buffer the library hands out costs it a locked, wiped allocation (a third of
+    // the check's time with the connection's 64 MB). The full check looks rows up in their indexes
+    // again and again and keeps the large one.
+    const qint64 cache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    if (depth == CheckDepth::Quick) db.execScript(QStringLiteral("PRAGMA cache_size = -2048;"));
     try {
         Query q(db, depth == CheckDepth::Quick ? QStringLiteral("PRAGMA quick_check")
                                                : QStringLiteral("PRAGMA integrity_check"));
         while (q.next())
             problems << q.text(0);
     } catch (const Error& e) {
-        return {e.message()};
+        problems = {e.message()};
     }
+    db.execScript(QStringLiteral("PRAGMA cache_size = %1;").arg(cache));
     if (problems == QStringList{QStringLiteral("ok")}) return {};
     if (problems.isEmpty()) problems << QStringLiteral("检查没有结果");
     return problems;
+}
+
+QStringList checkFileIntegrity(const QString& path, CheckDepth depth) {
+    const QString native = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists()) return {QStringLiteral("%1: 文件不存在").arg(native)};
+    // The engine takes a file of no pages for an empty database; ours always has its first page.
+    if (info.size() < kDataFilePageSize) return {QStringLiteral("%1: 不是本系统的数据文件").arg(native)};
+    try {
+        auto db = Database::open(path);
+        return checkIntegrity(*db, depth);
+    } catch (const Error& e) {
+        return {e.message()}; // names the file
+    }
 }
 
 // ---- compacted copy -------------------------------------------------------------------------
@@ -93,8 +151,8 @@ void writeCompactedCopy(Database& db, const QString& target) {
     // is written without a journal and without waiting for the disk; the caller syncs it.
     db.exec(QStringLiteral("ATTACH DATABASE :p1 AS compacted"), {target});
     try {
-        db.execScript(QStringLiteral("PRAGMA compacted.cipher_page_size = 4096;"
-                                     "PRAGMA compacted.auto_vacuum = INCREMENTAL;"
+        db.execScript(QString::fromLatin1(dataFileFormat(QByteArrayLiteral("compacted"))) +
+                      QStringLiteral("PRAGMA compacted.auto_vacuum = INCREMENTAL;"
                                      "PRAGMA compacted.journal_mode = OFF;"
                                      "PRAGMA compacted.synchronous = OFF;"
                                      "PRAGMA compacted.cache_size = -65536;"

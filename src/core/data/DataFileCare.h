@@ -5,8 +5,10 @@
 
 #include "core/Progress.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace gz {
@@ -33,6 +35,34 @@ private:
     Database& db_;
 };
 
+// While a WriteHold lives, no program can write to the data file at its path (its write lock is
+// held; reading goes on), and what a crashed program left half-written has been undone. Taken
+// before another file replaces the data file (restore, front-end copy, repair, compaction) and
+// kept until the new file has the data file's name: a program that waited for the lock then
+// finds its file replaced and stops, rather than committing to the old file where nobody will
+// ever read it.
+//
+// The file's bytes are copied through file(), a descriptor opened before the lock and closed after
+// it (see FileHold: closing any other descriptor of the file would drop the lock).
+class WriteHold {
+public:
+    // Waits for a writer of another program like any writer; raises the database error when the
+    // file stays busy. A file the engine cannot open at all (damaged at its start, not ours) is
+    // not held: nobody can write to it either.
+    explicit WriteHold(const QString& path);
+    ~WriteHold();
+    WriteHold(const WriteHold&) = delete;
+    WriteHold& operator=(const WriteHold&) = delete;
+
+    // The connection holding the lock, inside its transaction; nullptr when the file is not held.
+    Database* db() { return db_.get(); }
+    QFile& file() { return file_; }
+
+private:
+    QFile file_;
+    std::unique_ptr<Database> db_;
+};
+
 // Whether a file opens as a data file under our key: NotOurs when the engine sees no database
 // under our key in it (another program's file, another password, a plain file), Damaged when it
 // is one but even its start cannot be read (a truncated copy, say). `why` gets the engine's words.
@@ -49,10 +79,9 @@ enum class CheckDepth {
 // damaged that the check itself cannot run reports that failure as its problem.
 QStringList checkIntegrity(Database& db, CheckDepth depth);
 
-// The check of the data file at `path` on a read-only connection of its own, faster than on a
-// keyed connection: its pages are authenticated and decrypted by threads ahead of the engine's
-// walk. Same results as checkIntegrity; a file that does not open under our key reports that,
-// naming the file.
+// checkIntegrity of the data file at `path` on a keyed connection of its own (which first plays
+// back the journal of a write that a crash left unfinished, as every open does). A file that does
+// not open under our key reports that, naming the file.
 QStringList checkFileIntegrity(const QString& path, CheckDepth depth = CheckDepth::Quick);
 
 // Whether the file gives its free pages back in place: files made by this version do; those of

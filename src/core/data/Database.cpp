@@ -31,8 +31,6 @@ QByteArray keyPragma() {
     static const QByteArray pragma = "PRAGMA key = \"x'" + dataFileKey().toHex() + "'\";";
     return pragma;
 }
-// Must be the same on every open of a file; 4096 reads and writes faster than the default.
-const QByteArray kPagePragma = "PRAGMA cipher_page_size = " + QByteArray::number(kDataFilePageSize) + ';';
 
 QString lastError(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
@@ -91,6 +89,26 @@ void sqlStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 } // namespace
+
+QByteArray dataFileFormat(const QByteArray& schema) {
+    const QByteArray p = "PRAGMA " + schema + '.';
+    return p + "cipher_page_size = " + QByteArray::number(kDataFilePageSize) + ";\n" + p +
+           "cipher_use_hmac = ON;\n" + p + "cipher_hmac_algorithm = HMAC_SHA1;\n" + p +
+           "cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;\n" + p + "kdf_iter = 64000;\n" + p +
+           "cipher_plaintext_header_size = 0;\n";
+}
+
+bool Database::fileReplaced() const {
+    if (!db_) return false;
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+bool Database::failedOnReplacedFile() const {
+    // The engine refuses to write to a file that no longer has its name (whatever it wrote there
+    // would be lost); other failures on such a file have the same cause.
+    return db_ && (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED || fileReplaced());
+}
 
 bool valOf(const QString& text, double* value, bool* integral, qint64* intValue) {
     // Gather the characters that belong to the number, skipping blanks anywhere.
@@ -376,7 +394,9 @@ bool Query::next() {
         return false;
     }
     QString msg = lastError(sqlite3_db_handle(stmt_));
+    const bool replaced = db_->failedOnReplacedFile();
     sqlite3_reset(stmt_);
+    if (replaced) throw RefusedData(msg::dataFileReplaced());
     throw databaseError(msg + QStringLiteral("\nSQL: ") + QString::fromUtf8(sqlite3_sql(stmt_)));
 }
 
@@ -732,6 +752,17 @@ std::unique_ptr<Database> Database::create(const QString& path) {
     return db;
 }
 
+std::unique_ptr<Database> Database::scratch() {
+    // Nothing of it reaches a disk, so it needs no key (keying would cost more than the work).
+    std::unique_ptr<Database> db(new Database(QStringLiteral(":memory:")));
+    if (sqlite3_open_v2(":memory:", &db->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        throw databaseError(QStringLiteral("内存数据库无法建立：%1").arg(lastError(db->db_)));
+    sqlite3_extended_result_codes(db->db_, 1);
+    return db;
+}
+
 void Database::connect(bool create) {
     const QString native = QDir::toNativeSeparators(path_);
     // One connection is used by one thread at a time, so SQLite's per-call mutex is pure cost.
@@ -766,7 +797,7 @@ void Database::connect(bool create) {
         sqlite3_finalize(st);
     }
     if (cipher.isEmpty()) refuse(QStringLiteral("加密功能不可用 (SQLCipher)"));
-    if (sqlite3_exec(db_, kPagePragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db_, dataFileFormat().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         refuse(lastError(db_));
     // A year of lines runs to a few hundred MB; a 64 MB page cache keeps a month's summary and the
     // payroll refresh in memory (the default 2 MB makes them re-read and re-decrypt pages).
@@ -807,6 +838,7 @@ void Database::reopen() {
 
 void Database::fail(const QString& what) const {
     if (server_) throw databaseError(what);
+    if (failedOnReplacedFile()) throw RefusedData(msg::dataFileReplaced());
     throw databaseError(lastError(db_) + QStringLiteral("\n") + what);
 }
 
@@ -849,6 +881,7 @@ void Database::execScript(const QString& sql) {
     if (sqlite3_exec(db_, s.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
+        if (failedOnReplacedFile()) throw RefusedData(msg::dataFileReplaced());
         throw databaseError(msg);
     }
 }
@@ -900,10 +933,16 @@ bool Database::compiles(const QString& sql, QString* error) {
 
 // ---------------------------------------------------------------------------------------------
 Transaction::Transaction(Database& db) : db_(db), depth_(db.savepointDepth_) {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         // The embedded engine takes the write lock at once; the server locks row by row.
         db_.execScript(db_.server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        // A program that waited for the lock while another put a new data file in this one's place
+        // must not write to the old one: whatever it wrote there would be lost.
+        if (db_.fileReplaced()) {
+            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw RefusedData(msg::dataFileReplaced());
+        }
+    } else
         db_.execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     ++db_.savepointDepth_;
 }

@@ -21,6 +21,14 @@ struct sqlite3_stmt;
 
 namespace gz {
 
+namespace msg {
+// What a program is told that finds its data file replaced by another program (restore, front-end
+// copy, repair) since it opened it; nothing it did after that was written.
+inline QString dataFileReplaced() {
+    return QStringLiteral("数据文件已被恢复或替换,请重新打开。");
+}
+} // namespace msg
+
 namespace pg {
 class Connection;
 struct Cursor;
@@ -115,6 +123,8 @@ public:
     static std::unique_ptr<Database> open(const QString& path);
     // Creates a new, empty encrypted file (the file must not exist).
     static std::unique_ptr<Database> create(const QString& path);
+    // An empty database in memory, gone when closed (to see what the schema code makes).
+    static std::unique_ptr<Database> scratch();
     // Connects to a PostgreSQL database (a libpq connection string); throws the database error
     // naming the server when it cannot.
     static std::unique_ptr<Database> connectServer(const QString& conninfo);
@@ -172,6 +182,9 @@ public:
 
     // Raises the typed database error for the connection's last failure.
     [[noreturn]] void fail(const QString& what) const;
+    // Whether another program has put a new file in the place of this connection's data file since
+    // it was opened (the connection still reads the old one, which nobody will read again).
+    bool fileReplaced() const;
 
     std::shared_ptr<Statement> statement(const QString& sql);
     std::size_t cachedStatements() const { return cache_.size(); }
@@ -182,6 +195,7 @@ private:
     sqlite3* handle() const { return db_; }
     void connect(bool create);
     void clearCache();
+    bool failedOnReplacedFile() const;
 
     QString path_;
     sqlite3* db_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/OwnSchema.h"
 #include "core/data/PgConnection.h"
 #include "core/data/Schema.h"
 
@@ -390,10 +391,12 @@ static std::unique_ptr<Transaction> beginRead(Database& source) {
 }
 
 CopyReport copyToServer(Database& source, const QString& conninfo, const CopyProgress& progress) {
+    // Only our own data goes to the server, and only into an empty database.
+    requireOwnSchema(source);
     auto target = Database::connectServer(conninfo);
     if (!target->tableNames().isEmpty())
-        throw databaseError(QStringLiteral("数据库 %1 中已经有表,只能复制到空的数据库(未作任何改动)")
-                                .arg(target->location()));
+        throw RefusedData(QStringLiteral("数据库 %1 中已经有表,只能复制到空的数据库(未作任何改动)")
+                              .arg(target->location()));
     CopyReport report;
     auto readTx = beginRead(source);
     Transaction tx(*target);

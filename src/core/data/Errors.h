@@ -42,6 +42,16 @@ private:
     QString message_;
 };
 
+// Data this program must not work on: a data file or server database that is not ours (tables,
+// triggers or views the program does not make), or a data file that another program replaced
+// (restore, front-end copy, repair, compaction) while this one had it open. It stops the work
+// like any database error; the command line reports it as a refusal (exit 1), since nothing was
+// changed and the message says what to do.
+class RefusedData : public Error {
+public:
+    explicit RefusedData(const QString& message) : Error(ErrorKind::Database, message) {}
+};
+
 // Convenience constructors for the kinds core raises itself.
 inline Error conversionError(const QString& m) {
     return Error(ErrorKind::Conversion, m);

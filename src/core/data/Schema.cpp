@@ -360,6 +360,28 @@ void createSchema(Database& db, bool withUpgradeColumns) {
     tx.commit();
 }
 
+namespace {
+
+// Our indexes are named after what they cover: "ix_" (or "ux_" when unique), the table and the
+// columns, "employee(id)" giving ix_employee_id.
+QString indexName(bool unique, const QString& spec) {
+    QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + spec;
+    name.remove(u' ');
+    name.replace(u'(', u'_').replace(u',', u'_').remove(u')');
+    return name;
+}
+
+QString indexStatement(bool unique, const QString& spec) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(unique, spec), spec);
+}
+
+} // namespace
+
+QString indexStatement(const QString& table, const QStringList& columns, bool unique) {
+    return indexStatement(unique, table + u'(' + columns.join(u',') + u')');
+}
+
 int ensureIndexes(Database& db) {
     // Our indexes are named after what they cover, so a changed definition is a new name: the
     // missing ones are built and our own that are no longer wanted are dropped. Nothing else is
@@ -370,10 +392,7 @@ int ensureIndexes(Database& db) {
     };
     QHash<QString, Wanted> wanted; // name -> definition
     auto nameOf = [](const QString& prefix, const QString& spec) {
-        QString name = prefix + spec;
-        name.remove(u' ');
-        name.replace(u'(', u'_').replace(u',', u'_').remove(u')');
-        return name;
+        return indexName(prefix == QLatin1String("ux_"), spec);
     };
     for (const char* idx : kIndexes) {
         QString spec = QString::fromLatin1(idx);
@@ -417,8 +436,7 @@ int ensureIndexes(Database& db) {
         }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         if (!present.contains(it.key())) {
-            script += QStringLiteral("CREATE %1INDEX %2 ON %3;\n")
-                          .arg(it->unique ? QStringLiteral("UNIQUE ") : QString(), it.key(), it->spec);
+            script += indexStatement(it->unique, it->spec) + QStringLiteral(";\n");
             ++changes;
         }
     if (changes > 0) {

@@ -61,6 +61,9 @@ void createServerFunctions(Database& db);
 // Builds the indexes the searches need where a file lacks them (files of older versions) and
 // drops our own that are no longer wanted; returns how many it changed.
 int ensureIndexes(Database& db);
+// The statement by which ensureIndexes makes its index over `columns` of `table` (the index's name
+// says what it covers), for telling our indexes from others.
+QString indexStatement(const QString& table, const QStringList& columns, bool unique);
 // The rows a new data file starts with; counters at the first number of today's month.
 void insertInitialRows(Database& db, const QDate& today);
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <future>
+#include <system_error>
 
 namespace gz {
 
@@ -36,29 +37,42 @@ QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today,
     return annualBackupFolder(folder, today) + u'/' + QFileInfo(programFile).fileName();
 }
 
-QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress) {
+QStringList copyHeldDataFile(Database& db, QFile& in, PendingFile& out, const Progress& progress, qint64 base,
+                             qint64 total) {
+    // The engine checks the very state being copied, on the connection that holds it still, while
+    // this thread copies the bytes (the connection is used by that one thread until it is done).
+    auto check = [&db] { return checkIntegrity(db, CheckDepth::Quick); };
+    std::future<QStringList> beside;
+    try {
+        beside = std::async(std::launch::async, check);
+    } catch (const std::system_error&) {
+        // No thread to be had: the check runs after the copy instead.
+    }
+    QStringList problems;
+    try {
+        const qint64 size = in.size();
+        copyBytes(in, out.file(), progress, base, total > 0 ? total : size);
+        out.sync();
+        if (out.file().size() != size)
+            throw fileError(QStringLiteral("%1 的复制不完整").arg(QDir::toNativeSeparators(out.target())));
+    } catch (...) {
+        if (beside.valid()) beside.wait();
+        throw;
+    }
+    return beside.valid() ? beside.get() : check();
+}
+
+QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress,
+                                qint64 total) {
     // Opened before the hold and closed after it: closing a descriptor of the data file would
     // drop the engine's locks (see FileHold).
     QFile in(source);
     auto db = Database::open(source);
-    QStringList problems;
-    {
-        FileHold hold(*db);
-        if (!in.open(QIODevice::ReadOnly))
-            throw fileError(
-                QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
-        // The check reads the very state being copied, through its own connection, while the
-        // bytes are copied: it starts under the hold, so nobody can commit in between.
-        std::future<QStringList> check =
-            std::async(std::launch::async, [source] { return checkFileIntegrity(source); });
-        const qint64 size = in.size();
-        copyBytes(in, out.file(), progress, 0, size);
-        out.sync();
-        if (out.file().size() != size)
-            throw fileError(QStringLiteral("%1 的复制不完整").arg(QDir::toNativeSeparators(out.target())));
-        problems = check.get();
-    }
-    return problems;
+    FileHold hold(*db);
+    if (!in.open(QIODevice::ReadOnly))
+        throw fileError(
+            QStringLiteral("无法打开 %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+    return copyHeldDataFile(*db, in, out, progress, 0, total);
 }
 
 void writeVerifiedBackup(const QString& dataFile, const QString& target, const Progress& progress) {
@@ -76,6 +90,15 @@ void writeVerifiedBackup(const QString& dataFile, const QString& target, const P
     // The copy itself opens with our key (this reads its schema).
     Database::open(out.tempPath());
     out.commit();
+}
+
+Outcome<> checkBackupFolder(const ProgramFolder& folder, const QString& targetFolder) {
+    if (engineChoice(folder).server) return done(); // works/ holds no data file there
+    const QString works = QFileInfo(folder.worksDir()).canonicalFilePath();
+    if (!works.isEmpty() && QFileInfo(targetFolder).canonicalFilePath() == works)
+        return refuse(QStringLiteral("备份位置不能是数据文件自己的文件夹: %1")
+                          .arg(QDir::toNativeSeparators(QFileInfo(targetFolder).absoluteFilePath())));
+    return done();
 }
 
 void backupDataTo(const ProgramFolder& folder, const QString& target, const Progress& progress) {

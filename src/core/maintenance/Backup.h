@@ -4,14 +4,17 @@
 // before it takes the target's name: it holds exactly the bytes of one consistent state of the
 // data file, that state passes the integrity check, and the copy opens with our key.
 
+#include "core/Outcome.h"
 #include "core/Progress.h"
 
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 namespace gz {
 
+class Database;
 class PendingFile;
 class ProgramFolder;
 
@@ -68,11 +71,17 @@ QString annualBackupDataFile(const ProgramFolder& folder, const QDate& today);
 QString annualBackupProgramFile(const ProgramFolder& folder, const QDate& today, const QString& programFile);
 
 // The heart of every copy of a data file: copies `source` byte for byte into `out` while nobody
-// can commit to it, and runs the quick integrity check of that same state beside the copy (the
-// copy holds exactly those bytes, so it passes or fails with them). Returns what the check found
-// wrong (empty when the state is sound). Progress counts bytes copied. Raises file and database
-// errors (a source that does not open with our key among them).
-QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress = {});
+// can commit to it, and runs the engine's quick integrity check of that same state beside the copy
+// (the copy holds exactly those bytes, so it passes or fails with them). Returns what the check
+// found wrong (empty when the state is sound). Progress counts bytes copied (out of `total` when
+// given). Raises file and database errors (a source that does not open with our key among them).
+QStringList copyCheckedDataFile(const QString& source, PendingFile& out, const Progress& progress = {},
+                                qint64 total = 0);
+// The same for a data file that the caller holds still on `db` (FileHold or WriteHold), copied
+// through `in`, a descriptor of it opened before the hold. Progress is `base` + bytes copied out
+// of `total` (the file's size when 0).
+QStringList copyHeldDataFile(Database& db, QFile& in, PendingFile& out, const Progress& progress = {},
+                             qint64 base = 0, qint64 total = 0);
 
 // Copies the data file at `dataFile` to `target`, verified: the bytes are copied while nobody can
 // commit, that state passes the integrity check (run beside the copy), the copy has all of them
@@ -84,6 +93,10 @@ void writeVerifiedBackup(const QString& dataFile, const QString& target, const P
 // The folder's data as a verified data file at `target`: writeVerifiedBackup of the data file, or
 // on the server engine a copy of the server's data checked against its counts and sums.
 void backupDataTo(const ProgramFolder& folder, const QString& target, const Progress& progress = {});
+
+// Refuses a backup folder whose shdb.mdb would be the data file itself (works/ of the program
+// folder, however it is spelled).
+Outcome<> checkBackupFolder(const ProgramFolder& folder, const QString& targetFolder);
 
 // As writeVerifiedBackup into `folder` + "/shdb.mdb"; returns that file's path.
 QString backupToFolder(const ProgramFolder& folder, const QString& targetFolder,

@@ -32,14 +32,18 @@ void compactDataFile(const QString& path, const Progress& progress) {
     if (!QFileInfo::exists(path))
         throw fileError(QStringLiteral("数据文件不存在: %1").arg(QDir::toNativeSeparators(path)));
     report(progress, 0, 0);
-    auto db = Database::open(path);
-    if (reclaimsInPlace(*db)) {
-        reclaimFreePages(*db);
-        return;
+    {
+        auto db = Database::open(path);
+        if (reclaimsInPlace(*db)) {
+            reclaimFreePages(*db);
+            return;
+        }
     }
-    // A file of an older version is rewritten once, into a new file that can do the above.
+    // A file of an older version is rewritten once, into a new file that can do the above. Nobody
+    // writes to it from before it is read until the new file has its name.
+    WriteHold hold(path);
+    auto db = Database::open(path);
     PendingFile out(path);
-    // From here until db closes nobody can commit to the data file.
     writeCompactedCopy(*db, out.tempPath());
     {
         const QStringList problems = checkFileIntegrity(out.tempPath());

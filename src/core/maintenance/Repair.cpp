@@ -1,9 +1,11 @@
 #include "core/maintenance/Repair.h"
 
 #include "core/data/DataFile.h"
+#include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
+#include "core/data/OwnSchema.h"
 #include "core/maintenance/SafeFile.h"
 #include "core/session/ProgramFolder.h"
 
@@ -13,7 +15,16 @@
 namespace gz {
 
 QStringList checkDataFile(const QString& path) {
-    return checkFileIntegrity(path, CheckDepth::Full);
+    QStringList problems = checkFileIntegrity(path, CheckDepth::Full);
+    if (!problems.isEmpty()) return problems;
+    try {
+        auto db = Database::open(path);
+        if (const QStringList foreign = foreignSchemaObjects(*db); !foreign.isEmpty())
+            problems << foreignDataFileText(path, foreign);
+    } catch (const Error& e) {
+        problems << e.message();
+    }
+    return problems;
 }
 
 QStringList checkData(const ProgramFolder& folder) {
@@ -33,6 +44,9 @@ QStringList checkData(const ProgramFolder& folder) {
 RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, const Progress& progress) {
     RepairResult r;
     const QString data = folder.dataFile();
+    // Nobody writes to the damaged file from before it is read until the new file has its name
+    // (a program that waited then finds its file replaced and stops).
+    WriteHold hold(data);
     PendingFile out(data);
     // The engine makes the new file itself under the temporary name.
     QFile::remove(out.tempPath());
@@ -50,7 +64,7 @@ RepairResult repairDataFile(const ProgramFolder& folder, const QDateTime& now, c
         kept = folder.path(QStringLiteral("works/shdb-damaged-%1-%2.mdb")
                                .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")))
                                .arg(n));
-    copyFileReplacing(data, kept);
+    copyFileReplacing(hold.file(), kept);
     const QString journal = data + QStringLiteral("-journal");
     if (QFileInfo::exists(journal)) {
         copyFileReplacing(journal, kept + QStringLiteral("-journal"));

@@ -25,7 +25,8 @@ inline QString askRepair(const QStringList& problems) {
 }
 } // namespace msg
 
-// The full integrity check of the data file at `path` (indexes compared with their tables too).
+// The full integrity check of the data file at `path` (indexes compared with their tables too),
+// then whether it holds only what the program makes (a trigger or a view is a problem too).
 // Returns the problems found; empty when the file is sound. A file that does not open with our
 // key reports that as its problem.
 QStringList checkDataFile(const QString& path);

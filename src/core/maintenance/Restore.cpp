@@ -5,6 +5,7 @@
 #include "core/data/Database.h"
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
+#include "core/data/OwnSchema.h"
 #include "core/data/Schema.h"
 #include "core/data/Upgrade.h"
 #include "core/maintenance/Backup.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <optional>
 
 namespace gz {
 
@@ -21,6 +23,13 @@ namespace {
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+Outcome<> ownSchema(Database& db, const QString& file) {
+    const QStringList foreign = foreignSchemaObjects(db);
+    if (foreign.isEmpty()) return done();
+    return refuse(foreignDataFileText(QFileInfo(file).absoluteFilePath(), foreign) +
+                  QStringLiteral(",不能使用。"));
 }
 
 // The checks that need no pass over the whole file; the integrity check runs during the copy.
@@ -47,6 +56,8 @@ Outcome<> openable(const QString& file) {
         if (!schema.missingTables.isEmpty())
             return refuse(QStringLiteral("%1 不是本系统的数据文件(没有数据表 %2),不能使用。")
                               .arg(native(file), schema.missingTables.mid(0, 5).join(QStringLiteral(", "))));
+        // Nothing but what the program makes: a trigger or a view would change every later posting.
+        if (Outcome<> own = ownSchema(*db, file); !own) return own;
     } catch (const Error& e) {
         return refuse(QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), e.message()));
     }
@@ -57,22 +68,30 @@ QString damagedText(const QString& file, const QStringList& problems) {
     return QStringLiteral("%1 已经损坏,不能使用:\n%2").arg(native(file), problems.mid(0, 10).join(u'\n'));
 }
 
-// Keeps the data file as it is now. A sound file is copied verified; one that is not (the
-// reason to restore, often) is kept byte for byte with its journal, since it is all there is.
-QString keepSafetyCopy(const ProgramFolder& folder, const QDateTime& now) {
+// Keeps the data file as `hold` holds it now. A sound file is copied verified; one that is not
+// (the reason to restore, often) is kept byte for byte with its journal, since it is all there is.
+QString keepSafetyCopy(const ProgramFolder& folder, const QDateTime& now, WriteHold& hold,
+                       const Progress& progress, qint64 base, qint64 total) {
     const QString data = folder.dataFile();
-    if (!QFileInfo::exists(data)) return QString();
     QString dir = safetyCopyFolder(folder, now);
     for (int n = 2; QFileInfo::exists(dir); ++n)
         dir = safetyCopyFolder(folder, now) + QStringLiteral("-%1").arg(n);
     const QString target = dir + QStringLiteral("/shdb.mdb");
-    try {
-        writeVerifiedBackup(data, target);
-    } catch (const Error&) {
-        copyFileReplacing(data, target);
-        const QString journal = data + QStringLiteral("-journal");
-        if (QFileInfo::exists(journal)) copyFileReplacing(journal, target + QStringLiteral("-journal"));
+    if (Database* db = hold.db()) {
+        try {
+            PendingFile out(target);
+            if (copyHeldDataFile(*db, hold.file(), out, progress, base, total).isEmpty()) {
+                Database::open(out.tempPath()); // the copy opens with our key
+                out.commit();
+                return target;
+            }
+        } catch (const Error&) {
+            // Kept as it lies, below.
+        }
     }
+    copyFileReplacing(hold.file(), target);
+    const QString journal = data + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) copyFileReplacing(journal, target + QStringLiteral("-journal"));
     return target;
 }
 
@@ -117,11 +136,24 @@ Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString&
     if (auto r = openable(source); !r) return r.refusal();
     Replacement result;
     result.dataFile = folder.dataFile();
+    const qint64 sourceSize = QFileInfo(source).size();
+    const qint64 total = sourceSize + QFileInfo(result.dataFile).size();
     PendingFile out(result.dataFile);
-    const QStringList problems = copyCheckedDataFile(source, out, progress);
+    const QStringList problems = copyCheckedDataFile(source, out, progress, total);
     if (!problems.isEmpty()) return refuse(damagedText(source, problems));
-    Database::open(out.tempPath()); // the copy opens with our key
-    result.safetyCopy = keepSafetyCopy(folder, now);
+    {
+        // The copy is what was checked: it opens with our key and holds only our schema.
+        auto copy = Database::open(out.tempPath());
+        if (Outcome<> own = ownSchema(*copy, source); !own) return own.refusal();
+    }
+    // From before the safety copy until the new file has the data file's name nobody writes to
+    // the data file: a posting either is in the safety copy or, having waited, finds its file
+    // replaced and stops (it would otherwise go into the old file, which nobody reads again).
+    std::optional<WriteHold> hold;
+    if (QFileInfo::exists(result.dataFile)) {
+        hold.emplace(result.dataFile);
+        result.safetyCopy = keepSafetyCopy(folder, now, *hold, progress, sourceSize, total);
+    }
     // A journal beside the data file belongs to the file being replaced (it is kept with the
     // safety copy); left there it would be played back into the new file.
     const QString journal = result.dataFile + QStringLiteral("-journal");

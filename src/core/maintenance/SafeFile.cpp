@@ -164,6 +164,10 @@ void copyFileReplacing(const QString& source, const QString& target, const Progr
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw fileError(QStringLiteral("无法打开 %1: %2").arg(native(source), in.errorString()));
+    copyFileReplacing(in, target, progress);
+}
+
+void copyFileReplacing(QFile& in, const QString& target, const Progress& progress) {
     PendingFile out(target);
     copyBytes(in, out.file(), progress, 0, in.size());
     out.file().setPermissions(in.permissions());

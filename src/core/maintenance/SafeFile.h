@@ -45,5 +45,7 @@ void copyBytes(QFile& in, QFile& out, const Progress& progress = {}, qint64 base
 
 // Copies a file over `target` through a PendingFile. Raises the file error.
 void copyFileReplacing(const QString& source, const QString& target, const Progress& progress = {});
+// The same from a file open for reading (one whose descriptor must stay open, see WriteHold).
+void copyFileReplacing(QFile& in, const QString& target, const Progress& progress = {});
 
 } // namespace gz

@@ -3,9 +3,11 @@
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
+#include "core/data/OwnSchema.h"
 #include "core/data/Schema.h"
 #include "core/session/Session.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace gz {
@@ -78,7 +80,18 @@ QString consoleStatement(const QString& text) {
 Outcome<int> runConsoleStatement(Database& db, const QString& text) {
     Outcome<QString> sql = statementOf(text);
     if (!sql) return sql.refusal();
-    return db.exec(sql.value());
+    // A change of the schema must leave a file the program still opens as its own (no trigger,
+    // no view, our tables as they are): it runs in a transaction that is taken back otherwise.
+    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (!schemaChange.match(sql.value()).hasMatch()) return db.exec(sql.value());
+    Transaction tx(db);
+    const int changed = db.exec(sql.value());
+    if (const QStringList foreign = foreignSchemaObjects(db); !foreign.isEmpty())
+        return refuse(QStringLiteral("这条语句会使数据文件不再是本系统的数据文件(%1),没有执行。")
+                          .arg(foreign.mid(0, 5).join(QStringLiteral(", "))));
+    tx.commit();
+    return changed;
 }
 
 Outcome<> openConsoleQuery(Dataset& ds, Database& db, const QString& text) {

@@ -146,6 +146,11 @@ void BackupWindow::backup() {
     prompter().message(this, msg::backupLocation() + chosenFile());
     if (!prompter().okCancel(this, msg::askBackup())) return;
     const QString target = folder();
+    if (Outcome<> ok = checkBackupFolder(ctx_.folder, target); !ok) {
+        // Another folder can be chosen.
+        prompter().message(this, ok.message(), Prompter::Icon::Warning);
+        return;
+    }
     try {
         runWithProgress(this, QStringLiteral("正在备份数据..."),
                         [&](const Progress& p) { backupToFolder(ctx_.folder, target, p); });

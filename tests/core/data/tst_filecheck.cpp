@@ -1,5 +1,6 @@
-// The quick check of a data file by its path (pages decrypted by threads ahead of the engine's
-// walk) against the engine's own check on a keyed connection, and what it must leave alone.
+// The check of a data file by its path (the engine's own check on a keyed connection of its own)
+// on sound, damaged and foreign files, and what it must leave alone: the file's bytes, the journal
+// of an unfinished write (played back first, as every open does) and another connection's hold.
 
 #include "common/DataFiles.h"
 #include "core/data/DataFileCare.h"
@@ -63,7 +64,8 @@ QByteArray plainDatabase() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.db"));
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
     sqlite3_exec(db,
                  "PRAGMA page_size = 4096; CREATE TABLE jjgzlist (intno text);"
                  "INSERT INTO jjgzlist VALUES ('0000000001');",
@@ -81,7 +83,7 @@ private slots:
         if (gz::test::onServer()) QSKIP("the embedded engine's data file");
     }
 
-    // Several hundred pages: the threads work ahead of the walk and drop what it passed by.
+    // Several hundred pages, damaged in different places.
     void agreesWithTheKeyedCheck_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("sound");
@@ -162,9 +164,11 @@ private slots:
         const QStringList rows = dumpFile(h.dataFile());
         {
             auto db = Database::open(h.dataFile());
-            db->execScript(QStringLiteral("PRAGMA cache_size = 10; BEGIN; UPDATE jjgzdetail SET remark = 'x';"));
+            db->execScript(
+                QStringLiteral("PRAGMA cache_size = 10; BEGIN; UPDATE jjgzdetail SET remark = 'x';"));
             QVERIFY(QFile::copy(h.dataFile(), copy));
-            QVERIFY(QFile::copy(h.dataFile() + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+            QVERIFY(
+                QFile::copy(h.dataFile() + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
             db->execScript(QStringLiteral("ROLLBACK;"));
         }
         // Changed pages had already gone to the file.

@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <chrono>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
+#include <thread>
 
 using namespace gz;
 using namespace gz::test;
@@ -40,6 +43,10 @@ void writePlainFile(const QString& path) {
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, "CREATE TABLE jjgzlist (intno text);", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+int countIn(const QString& file, const QString& sql) {
+    return Database::open(file)->scalar(sql).toInt();
 }
 
 // A progress callback that fails once `after` bytes have gone by: a full disk or a pulled cable.
@@ -106,6 +113,26 @@ private slots:
         QTest::newRow("plain file") << "plain" << QStringLiteral("不是本系统的数据文件");
         QTest::newRow("keyed, not ours") << "not ours" << QStringLiteral("没有数据表");
         QTest::newRow("damaged page") << "damaged" << QStringLiteral("已经损坏");
+        // Our key and our tables, and something the program does not make besides: every later
+        // posting would be doubled, or every line refused.
+        QTest::newRow("trigger on the payroll")
+            << "CREATE TRIGGER evil AFTER UPDATE ON gzb BEGIN UPDATE gzb SET jge = jge * 2 WHERE rowid = "
+               "new.rowid; END;"
+            << QStringLiteral("不是本系统的数据文件: 含有未知的触发器 evil");
+        QTest::newRow("trigger on the lines")
+            << "CREATE TRIGGER wipe AFTER INSERT ON jjgzdetail BEGIN DELETE FROM employee; END;"
+            << QStringLiteral("含有未知的触发器 wipe");
+        QTest::newRow("view") << "CREATE VIEW pay AS SELECT gh, jge FROM gzb;"
+                              << QStringLiteral("含有未知的视图 pay");
+        QTest::newRow("table of another program")
+            << "CREATE TABLE notes (a text);" << QStringLiteral("含有未知的表 notes");
+        QTest::newRow("column added") << "ALTER TABLE gzb ADD COLUMN bonus2 double;"
+                                      << QStringLiteral("数据表 gzb 的结构与本系统的不同");
+        QTest::newRow("index on an expression")
+            << "CREATE INDEX ix_gzb_x ON gzb(jge * 2);" << QStringLiteral("含有未知的索引 ix_gzb_x");
+        QTest::newRow("unique index named like ours, partial")
+            << "CREATE UNIQUE INDEX ux_gzb_gh ON gzb(gh) WHERE jge > 0;"
+            << QStringLiteral("含有未知的索引 ux_gzb_gh");
     }
     void restoreRefusesWhatIsNotASoundDataFile() {
         QFETCH(QString, kind);
@@ -129,6 +156,10 @@ private slots:
             QFile::copy(h.dataFile(), file);
             damageMiddlePage(file);
         }
+        if (kind.startsWith(QLatin1String("CREATE")) || kind.startsWith(QLatin1String("ALTER"))) {
+            QFile::copy(h.dataFile(), file);
+            Database::open(file)->execScript(kind);
+        }
         const QByteArray before = bytesOf(h.dataFile());
 
         Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow);
@@ -138,6 +169,96 @@ private slots:
         QCOMPARE(bytesOf(h.dataFile()), before);
         QCOMPARE(h.worksFiles(), QStringList{QStringLiteral("shdb.mdb")});
         QVERIFY(!QFileInfo::exists(safetyCopyFolder(h.folder(), kNow)));
+    }
+
+    void frontEndCopyTakesOnlyOurSchema() {
+        WageHome h(500);
+        QTemporaryDir front;
+        const QString file = front.filePath(QStringLiteral("shdb.mdb"));
+        QVERIFY(QFile::copy(h.dataFile(), file));
+        Database::open(file)->execScript(QStringLiteral(
+            "CREATE TRIGGER evil AFTER UPDATE ON gzb BEGIN UPDATE gzb SET jge = jge * 2; END;"));
+        const QByteArray before = bytesOf(h.dataFile());
+        const Outcome<Replacement> r = copyFrontEndData(h.folder(), file, kNow);
+        QVERIFY(r.isRefused());
+        QVERIFY2(r.message().contains(QStringLiteral("不是本系统的数据文件: 含有未知的触发器 evil")),
+                 qPrintable(r.message()));
+        QCOMPARE(bytesOf(h.dataFile()), before);
+        QVERIFY(!QFileInfo::exists(safetyCopyFolder(h.folder(), kNow)));
+    }
+
+    // Another program's posting that is under way when the restore starts: the restore waits for
+    // it, so it is in the safety copy. (Had the restore gone on, it would have removed the
+    // posting's journal and renamed the new file in, and the posting would have gone into the
+    // replaced file, lost, or failed with a disk error.)
+    void postingUnderWayWhenTheRestoreStartsIsKept() {
+        WageHome h(2000);
+        const QString folder = h.folder().path(QStringLiteral("bak/r"));
+        backupToFolder(h.folder(), folder);
+        auto poster = Database::open(h.dataFile());
+        poster->execScript(QStringLiteral("BEGIN IMMEDIATE; UPDATE jjgzlist SET remark = 'posted';"));
+        std::optional<Outcome<Replacement>> r;
+        std::thread restore([&] { r.emplace(restoreFromFolder(h.folder(), folder, kNow)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        QString committed = QStringLiteral("committed");
+        try {
+            poster->execScript(QStringLiteral("COMMIT"));
+        } catch (const Error& e) {
+            committed = e.message();
+        }
+        restore.join();
+        QCOMPARE(committed, QStringLiteral("committed"));
+        QVERIFY(r.has_value());
+        QCOMPARE(said(*r), kDone);
+        QCOMPARE(countIn((*r)->safetyCopy,
+                         QStringLiteral("SELECT count(*) FROM jjgzlist WHERE remark = 'posted'")),
+                 20);
+        QCOMPARE(
+            countIn(h.dataFile(), QStringLiteral("SELECT count(*) FROM jjgzlist WHERE remark = 'posted'")),
+            0);
+    }
+
+    // A program that waits for the lock while the restore holds it finds its file replaced once it
+    // gets the lock, and is told so; nothing it did is written anywhere.
+    void programThatWaitedFindsItsFileReplaced() {
+        WageHome h(2000);
+        const QString folder = h.folder().path(QStringLiteral("bak/w"));
+        backupToFolder(h.folder(), folder);
+        const qint64 sourceSize = QFileInfo(folder + QStringLiteral("/shdb.mdb")).size();
+        auto poster = Database::open(h.dataFile());
+        QString told;
+        std::thread waiting;
+        const Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow, [&](qint64 done, qint64) {
+            // Past the new file's copy: the safety copy of the data file, under the lock.
+            if (waiting.joinable() || done <= sourceSize) return;
+            waiting = std::thread([&] {
+                try {
+                    Transaction tx(*poster);
+                    poster->exec(QStringLiteral("UPDATE jjgzlist SET remark = 'posted'"));
+                    tx.commit();
+                    told = QStringLiteral("committed");
+                } catch (const RefusedData& e) {
+                    told = e.message();
+                } catch (const Error& e) {
+                    told = QStringLiteral("error: ") + e.message();
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+        QVERIFY(waiting.joinable());
+        waiting.join();
+        QCOMPARE(said(r), kDone);
+        QCOMPARE(told, msg::dataFileReplaced());
+        for (const QString& file : {h.dataFile(), r->safetyCopy})
+            QCOMPARE(countIn(file, QStringLiteral("SELECT count(*) FROM jjgzlist WHERE remark = 'posted'")),
+                     0);
+        // A write outside a transaction is told the same, not "attempt to write a readonly database".
+        try {
+            poster->exec(QStringLiteral("UPDATE jjgzlist SET remark = 'later'"));
+            QFAIL("wrote into the replaced file");
+        } catch (const RefusedData& e) {
+            QCOMPARE(e.message(), msg::dataFileReplaced());
+        }
     }
 
     void interruptedRestoreLeavesDataFileWhole() {

@@ -93,6 +93,43 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM units")).toString(), QStringLiteral("a;b"));
     }
 
+    // A statement that would leave a file the program no longer opens as its own (a view, a
+    // changed or missing table; a trigger is more than one statement already) is refused and
+    // taken back; other schema changes run.
+    void schemaChangesKeepTheFileOurs_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("refusal"); // empty: it runs
+        QTest::newRow("view") << "  CREATE VIEW v AS SELECT 1" << QStringLiteral("含有未知的视图 v");
+        QTest::newRow("column added")
+            << "alter table gzb add column x double" << QStringLiteral("数据表 gzb 的结构与本系统的不同");
+        QTest::newRow("table dropped") << "drop table configo" << QStringLiteral("缺少数据表 configo");
+        QTest::newRow("an index of ours") << "CREATE INDEX ix_employee_tel ON employee(tel)" << QString();
+    }
+    void schemaChangesKeepTheFileOurs() {
+        QFETCH(QString, statement);
+        QFETCH(QString, refusal);
+        if (test::onServer()) QSKIP("the embedded engine's data file");
+        test::TempHome home;
+        Database& db = home.db();
+        auto schema = [&db] {
+            QStringList rows;
+            Query q(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+            while (q.next())
+                rows << q.text(0) + u' ' + q.text(1) + u' ' + q.text(2);
+            return rows;
+        };
+        const QStringList before = schema();
+        const Outcome<int> r = runConsoleStatement(db, statement);
+        if (refusal.isEmpty()) {
+            QCOMPARE(test::said(r), test::kDone);
+            return;
+        }
+        QVERIFY2(r.isRefused() && r.message().contains(refusal), qPrintable(test::said(r)));
+        QVERIFY(r.message().startsWith(QStringLiteral("这条语句会使数据文件不再是本系统的数据文件")));
+        QCOMPARE(schema(), before);
+        QVERIFY(!db.inTransaction());
+    }
+
     void errorIsRaisedAndChangesNothing() {
         test::TempHome home;
         QVERIFY_THROWS_EXCEPTION(Error,
