@@ -94,6 +94,7 @@ OpenResult openServer(const ProgramFolder& folder, const EngineChoice& choice, c
     if (!ours)
         throw databaseError(
             QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
+    addMissingTables(db);
     ensureIndexes(db);
     return r;
 }
@@ -123,6 +124,7 @@ OpenResult openDataFile(const ProgramFolder& folder, const QDate& today) {
                 .toLongLong() == 0)
             throw databaseError(QStringLiteral("数据文件 %1 中没有任何表,不是本系统的数据文件")
                                     .arg(QDir::toNativeSeparators(path)));
+        addMissingTables(*r.db);
         ensureIndexes(*r.db);
     }
     return r;
