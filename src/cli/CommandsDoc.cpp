@@ -1,9 +1,11 @@
-// Wage documents from the command line: doc new, line, recalc, post, reverse, discard, copy, show.
+// Wage documents from the command line: doc new, line, scan, recalc, post, reverse, discard, copy,
+// show.
 // Each command runs the entry window's or the posted view's commands through the same document
 // session, without questions but with every check; a refused command leaves the data file as it
 // was.
 
 #include "cli/Cli.h"
+#include "core/bundles/Scanning.h"
 #include "core/data/Dataset.h"
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
@@ -201,10 +203,43 @@ int cmdShow(Context& ctx, const DocumentKind& kind) {
     return Done;
 }
 
+// Codes from a scanner that stores them, in order, as the entry window's scan mode takes them: a
+// badge sets the employee, a coupon adds a line. Each code is its own write, so a refused one
+// leaves nothing behind and the others stay.
+int cmdScan(Context& ctx, const DocumentKind& kind) {
+    requireRight(ctx, QStringLiteral("in_blist"), &AreaRights::open);
+    const QString docNo = ctx.positional(2, QStringLiteral("DOCNO"));
+    const QStringList codes = ctx.positionals().mid(3);
+    if (codes.isEmpty()) throw UsageError{QStringLiteral("missing CODE")};
+    Database& db = ctx.db();
+    const auto h = readHeader(db, kind, docNo);
+    if (!h) throw Refusal(DocumentSession::notFoundMessage());
+    if (h->pass) throw Refusal(DocumentSession::postedMessage());
+    DocumentSession s = DocumentSession::open(db, kind, docNo, QDate::currentDate());
+    bundles::CouponScanner scanner(s);
+    bool refused = false;
+    for (const QString& code : codes) {
+        const Outcome<bundles::ScanResult> r = scanner.scan(code);
+        if (!r) {
+            refused = true;
+            ctx.out << r.message() << "\n";
+            ctx.out.flush();
+            ctx.err << code << ": " << r.message() << "\n";
+            continue;
+        }
+        ctx.out << (r.value().kind == bundles::ScanResult::Kind::Line ? r.value().lineNo
+                                                                      : scanner.employee()->id)
+                << "\n";
+    }
+    return refused ? Refused : Done;
+}
+
 int cmdDoc(Context& ctx) {
-    const QString verb = ctx.positional(0, QStringLiteral("new|line|recalc|post|reverse|discard|copy|show"));
+    const QString verb =
+        ctx.positional(0, QStringLiteral("new|line|scan|recalc|post|reverse|discard|copy|show"));
     const DocumentKind& kind = documentKindArg(ctx, 1);
     if (verb == QLatin1String("show")) return cmdShow(ctx, kind);
+    if (verb == QLatin1String("scan")) return cmdScan(ctx, kind);
     int (*command)(Context&, const DocumentKind&) = nullptr;
     if (verb == QLatin1String("new")) command = cmdNew;
     if (verb == QLatin1String("line")) command = cmdLine;
@@ -226,8 +261,9 @@ const bool registered = registerCommand(
          "doc new KIND [--branch ID] [--gh NO] [--date DATE] [--workdate DATE] [--remark TEXT] | "
          "doc line KIND DOCNO [--gh NO] [--id ID] [--sl N] [--dj N] [--basegz N] [--overtime N] "
          "[--overje N] [--latetime N] [--lateje N] [--superscale N] [--spelltime N] [--remark TEXT] | "
-         "doc recalc|post|reverse|discard|copy|show KIND DOCNO"),
-     QStringLiteral("wage documents: new, add a line, 刷新, 过帐, 冲数, 作废, 转抄, show (KIND jj, jf, js)"),
+         "doc scan KIND DOCNO CODE ... | doc recalc|post|reverse|discard|copy|show KIND DOCNO"),
+     QStringLiteral("wage documents: new, add a line, scan coupons and badges, 刷新, 过帐, 冲数, 作废, 转抄, "
+                    "show (KIND jj, jf, js)"),
      cmdDoc});
 
 } // namespace

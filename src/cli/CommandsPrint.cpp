@@ -81,8 +81,8 @@ const bool registered = [] {
         {QStringLiteral("print"),
          QStringLiteral("print TEMPLATE --out FILE.pdf|.xlsx|.html|.png|.jpg|.bmp|.rmp [filters]"),
          QStringLiteral("prepare a report from report/TEMPLATE with its window's channels and write it; "
-                        "TEMPLATE is employee, jjgzdetail, gzb, gzbs, gzbf, gzbt, jjtotal, jftotal or "
-                        "jstotal (an unknown one lists each with its filters)"),
+                        "TEMPLATE is employee, jjgzdetail, gzb, gzbs, gzbf, gzbt, jjtotal, jftotal, "
+                        "jstotal, bundle or badge (an unknown one lists each with its filters)"),
          cmdPrint});
     registerPrintBinding({QStringLiteral("employee.rmf"),
                           QStringLiteral("[--dept NAME] [--find TEXT] [--current]"), printEmployees});

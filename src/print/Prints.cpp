@@ -1,5 +1,6 @@
 #include "print/Prints.h"
 
+#include "core/bundles/Badges.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/master/ReportTables.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 namespace gz::print {
+
+using report::TableSource;
 
 namespace {
 
@@ -160,6 +163,55 @@ PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& 
     ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM totallist")));
     bindStanding(db, ch, Options::Open, Period::Open);
     return job(folder, kind.summary.templateName, true);
+}
+
+QString bundleTemplateName() {
+    return QStringLiteral("bundle.rmf");
+}
+
+QString badgeTemplateName() {
+    return QStringLiteral("badge.rmf");
+}
+
+Outcome<PrintJob> bundleTickets(Database& db, const ProgramFolder& folder,
+                                const bundles::TicketFilter& filter) {
+    auto coupons = std::make_shared<Dataset>();
+    if (auto r = bundles::openTickets(*coupons, db, filter); !r) return r.refusal();
+    // The bundles of the print, in the order of its coupons, for a template that lists them.
+    auto heads = std::make_shared<TableSource>(QStringList{
+        QStringLiteral("intno"), QStringLiteral("style"), QStringLiteral("colour"), QStringLiteral("qty"),
+        QStringLiteral("billdate"), QStringLiteral("remark"), QStringLiteral("coupons")});
+    const int no = coupons->columnIndex(QStringLiteral("bundleno"));
+    const QStringList fields{QStringLiteral("bundleno"), QStringLiteral("style"),    QStringLiteral("colour"),
+                             QStringLiteral("qty"),      QStringLiteral("billdate"), QStringLiteral("remark"),
+                             QStringLiteral("coupons")};
+    for (int r = 0; r < coupons->rowCount(); ++r) {
+        if (r > 0 && coupons->text(r, no) == coupons->text(r - 1, no)) continue;
+        std::vector<QVariant> row;
+        for (const QString& f : fields)
+            row.push_back(coupons->value(r, coupons->columnIndex(f)));
+        heads->addRow(std::move(row));
+    }
+    report::Channels& ch = report::channels();
+    ch.bind(kList, source(std::move(coupons)));
+    ch.bind(kTotals, std::move(heads));
+    bindStanding(db, ch, Options::Closed, Period::Closed);
+    return job(folder, bundleTemplateName(), false);
+}
+
+Outcome<PrintJob> badges(Database& db, const ProgramFolder& folder, const QStringList& employeeNumbers) {
+    const Outcome<std::vector<bundles::Badge>> list = bundles::badges(db, folder, employeeNumbers);
+    if (!list) return list.refusal();
+    auto rows = std::make_shared<TableSource>(QStringList{QStringLiteral("id"), QStringLiteral("name"),
+                                                          QStringLiteral("szbm"), QStringLiteral("code"),
+                                                          QStringLiteral("photo")});
+    for (const bundles::Badge& b : list.value())
+        rows->addRow(
+            {b.id, b.name, b.department, b.code, b.photo.isEmpty() ? QVariant() : QVariant(b.photo)});
+    report::Channels& ch = report::channels();
+    ch.bind(kList, std::move(rows));
+    bindStanding(db, ch, Options::Closed, Period::Closed);
+    return job(folder, badgeTemplateName(), false);
 }
 
 PrintJob payrollDesign(Database& db, const ProgramFolder& folder, PayrollSheet sheet,

@@ -14,6 +14,7 @@
 //   const report::PreparedReport r = print::prepare(job);   // or ui::previewJob(this, job)
 
 #include "core/Outcome.h"
+#include "core/bundles/Bundles.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
 #include "report/Prepared.h"
@@ -99,6 +100,19 @@ PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sh
 // Raises the conversion error for an invalid date before anything is written.
 PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& kind,
                  const payroll::SummaryFilter& filter, std::shared_ptr<Dataset> list = {});
+
+// --- 扎票 window: 打印扎票 and 打印工牌 ------------------------------------------------------
+
+// bundle.rmf. Channel 1: the coupons of the bundles the filter takes (bundles::openTickets: one
+// row per coupon with its bundle's fields and its code); channel 2: the same bundles, one row each
+// (intno, style, colour, qty, billdate, remark, coupons). Refused as openTickets refuses.
+Outcome<PrintJob> bundleTickets(Database& db, const ProgramFolder& folder,
+                                const bundles::TicketFilter& filter);
+// badge.rmf. Channel 1: one row per badge (bundles::badges): id, name, szbm, code, photo. Refused as
+// badges() refuses.
+Outcome<PrintJob> badges(Database& db, const ProgramFolder& folder, const QStringList& employeeNumbers);
+QString bundleTemplateName();
+QString badgeTemplateName();
 
 // --- Design commands of the payroll and summary windows' pop-up menus -------------------------
 

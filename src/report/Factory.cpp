@@ -18,7 +18,8 @@ namespace gz::report {
 QStringList factoryTemplateNames() {
     return {QStringLiteral("gzb.rmf"),     QStringLiteral("gzbs.rmf"),       QStringLiteral("gzbf.rmf"),
             QStringLiteral("gzbt.rmf"),    QStringLiteral("jjtotal.rmf"),    QStringLiteral("jftotal.rmf"),
-            QStringLiteral("jstotal.rmf"), QStringLiteral("jjgzdetail.rmf"), QStringLiteral("employee.rmf")};
+            QStringLiteral("jstotal.rmf"), QStringLiteral("jjgzdetail.rmf"), QStringLiteral("employee.rmf"),
+            QStringLiteral("bundle.rmf"),  QStringLiteral("badge.rmf")};
 }
 
 QByteArray factoryTemplate(const QString& fileName) {
@@ -68,7 +69,7 @@ QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& 
         QByteArray starting = shippedFile(sharedDir, QStringLiteral("report"), name);
         if (starting.isEmpty()) starting = bytes;
         // The factory copies always hold the shipped text, but an unchanged copy is left alone: the
-        // program runs this at every start, and rewriting nine files each time costs the disk.
+        // program runs this at every start, and rewriting every file each time costs the disk.
         const QString factory = QDir(folder.factoryReportDir()).filePath(name);
         QFile current(factory);
         if (!current.open(QIODevice::ReadOnly) || current.readAll() != bytes) {

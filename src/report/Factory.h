@@ -12,7 +12,7 @@ class ProgramFolder;
 
 namespace gz::report {
 
-// The file names of the nine templates the system prints from.
+// The file names of the templates the system prints from.
 QStringList factoryTemplateNames();
 // The shipped text of one of them (empty when the name is not one of ours).
 QByteArray factoryTemplate(const QString& fileName);

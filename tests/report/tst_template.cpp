@@ -165,7 +165,7 @@ private slots:
             // Every shipped template is one the engine reads.
             parseTemplate(factoryTemplate(name), name);
         }
-        QCOMPARE(factoryTemplateNames().size(), 9);
+        QCOMPARE(factoryTemplateNames().size(), 11);
         QCOMPARE(read(templatePath(f, QStringLiteral("gzb.rmf"))),
                  QByteArray("<report title=\"designed\"/>"));
         QVERIFY(!written.contains(templatePath(f, QStringLiteral("gzb.rmf"))));

@@ -394,7 +394,7 @@ private slots:
             QStringLiteral("pointsSummary"), QStringLiteral("timeSummary"),    QStringLiteral("compact"),
             QStringLiteral("backupRestore"), QStringLiteral("yearEnd"),        QStringLiteral("annualBackup"),
             QStringLiteral("initialise"),    QStringLiteral("maintenance"),    QStringLiteral("copyData"),
-            QStringLiteral("copyPictures")};
+            QStringLiteral("copyPictures"),  QStringLiteral("bundles")};
         for (const QString& id : w.commandIds())
             QCOMPARE(w.commandEnabled(id), enabled.contains(id));
         // tool bar, left to right

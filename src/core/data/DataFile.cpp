@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace gz {
 
@@ -79,13 +80,22 @@ void requireOwnServerTables(Database& db) {
     // A database of something else, or one whose tables only share some names with ours: nothing
     // of ours is built into it. The columns the start-up upgrade adds may be missing.
     const SchemaReport schema = checkSchema(db);
-    QStringList wrong = schema.missingTables;
+    QStringList wrong;
+    int ofOurs = 0; // tables of ours that every version has and this database lacks
+    for (const QString& name : schema.missingTables) {
+        const TableDef* t = findTable(name);
+        if (t && t->upgrade) continue; // made by the start-up where an older database lacks it
+        wrong << name;
+        ++ofOurs;
+    }
     for (const QString& c : schema.missingColumns) {
         const TableDef* t = findTable(c.section(u'.', 0, 0));
         const ColumnDef* col = t ? t->column(c.section(u'.', 1)) : nullptr;
         if (!col || !col->upgrade) wrong << c;
     }
-    if (schema.missingTables.size() == int(schemaTables().size()))
+    const auto everyVersion = std::count_if(schemaTables().begin(), schemaTables().end(),
+                                            [](const TableDef& t) { return !t.upgrade; });
+    if (ofOurs == int(everyVersion))
         throw RefusedData(
             QStringLiteral("数据库 %1 中已有其他的表,不是本系统的数据库(未作任何改动)").arg(db.location()));
     if (!wrong.isEmpty())
@@ -109,6 +119,7 @@ OpenResult openServer(const ProgramFolder& folder, const EngineChoice& choice, c
         return r;
     }
     requireOwnServerTables(db);
+    addMissingTables(db);
     ensureIndexes(db);
     return r;
 }
@@ -140,6 +151,7 @@ OpenResult openDataFile(const ProgramFolder& folder, const QDate& today) {
                                   .arg(QDir::toNativeSeparators(path)));
         // Nor is a file that holds anything the program does not make (a trigger, a view).
         requireOwnSchema(*r.db);
+        addMissingTables(*r.db);
         ensureIndexes(*r.db);
     }
     return r;

@@ -143,8 +143,9 @@ QStringList foreignSchemaObjects(Database& db) {
             found << QStringLiteral("含有未知的对象 %1").arg(e.name);
         }
     }
+    // A table that later versions added is made by the start-up where an older file lacks it.
     for (const TableDef& t : schemaTables())
-        if (!tables.contains(t.name.toLower())) found << QStringLiteral("缺少数据表 %1").arg(t.name);
+        if (!t.upgrade && !tables.contains(t.name.toLower())) found << QStringLiteral("缺少数据表 %1").arg(t.name);
     return found;
 }
 

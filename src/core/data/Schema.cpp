@@ -97,6 +97,15 @@ const RawTable kTables[] = {
     {"oprhto", "opno t10;tablename t20;r i;z i;w i"},
     {"configo", "bh t3"},
     {"apperror", "Kind t50;Titl t255;Name t100;Rq d;Mess m"},
+    // Bundles (扎) and their coupons, one per process at the price of the day of issue; a "+"
+    // after a table's name marks a table that the start-up adds to files of older versions.
+    {"bundle+", "intno t10 扎号;style t30 货号;colour t20 颜色尺码;qty f 数量;billdate d 日期;cancel b 作废;"
+                "remark t50 备注"},
+    {"bundleitem+", "bundleno t10 扎号;seq i 序号;code t16 条码;id t10 工序号;name t20 工序名称;dj f 加工价"},
+    // Every coupon scanned into a document, kept for the life of the data file (the year-end leaves
+    // it), so that a coupon is paid once.
+    {"couponscan+", "bundleno t10 扎号;seq i 序号;mainintno t10 单号;lineno t10 行号;gh t6 工号;xm t12 姓名;"
+                    "scandate d 日期"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -104,6 +113,10 @@ std::vector<TableDef> buildTables() {
     for (const RawTable& raw : kTables) {
         TableDef t;
         t.name = QString::fromLatin1(raw.name);
+        if (t.name.endsWith(u'+')) {
+            t.upgrade = true;
+            t.name.chop(1);
+        }
         const QStringList cols = QString::fromUtf8(raw.columns).split(u';', Qt::SkipEmptyParts);
         for (const QString& c : cols) {
             QStringList parts = c.trimmed().split(u' ', Qt::SkipEmptyParts);
@@ -241,6 +254,13 @@ const char* const kIndexes[] = {
     "!totallist(intno)",
     "nextno(tablename)",
     "oprhto(opno)",
+    "!bundle(intno)",
+    "bundle(billdate)",
+    "!bundleitem(bundleno,seq)",
+    "!bundleitem(code)",
+    // A coupon goes into one document line in the life of the data file.
+    "!couponscan(bundleno,seq)",
+    "couponscan(mainintno)",
 };
 
 } // namespace
@@ -300,7 +320,7 @@ bool isLineTable(const QString& n) {
 
 int internalNumberWidth(const QString& table) {
     if (isLineTable(table) || table == QLatin1String("branch") || table == QLatin1String("prowork") ||
-        table == QLatin1String("units"))
+        table == QLatin1String("units") || table == QLatin1String("bundle"))
         return 10;
     if (table == QLatin1String("employee")) return 6;
     return 0;
@@ -351,6 +371,25 @@ void createTables(Database& db, bool withUpgradeColumns) {
     db.execScript(script);
     createServerFunctions(db);
     tx.commit();
+}
+
+int addMissingTables(Database& db) {
+    QStringList present;
+    for (const QString& name : db.tableNames())
+        present << name.toLower();
+    QString script;
+    int added = 0;
+    for (const TableDef& t : schemaTables())
+        if (t.upgrade && !present.contains(t.name.toLower())) {
+            script += createTableSql(t, true, db.isServer());
+            ++added;
+        }
+    if (added > 0) {
+        Transaction tx(db);
+        db.execScript(script);
+        tx.commit();
+    }
+    return added;
 }
 
 void createSchema(Database& db, bool withUpgradeColumns) {

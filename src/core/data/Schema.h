@@ -25,6 +25,7 @@ struct ColumnDef {
 
 struct TableDef {
     QString name;
+    bool upgrade = false; // added by the start-up to files of older versions
     std::vector<ColumnDef> columns;
     const ColumnDef* column(const QString& name) const;
     QStringList columnNames(bool withUpgradeColumns = true) const;
@@ -55,6 +56,10 @@ int internalNumberWidth(const QString& table); // 0 when the table draws no inte
 void createSchema(Database& db, bool withUpgradeColumns = true);
 // The tables (and the server's functions) without the indexes, for a copy that fills them first.
 void createTables(Database& db, bool withUpgradeColumns = true);
+// Creates the tables that later versions added (TableDef::upgrade) where the database lacks them,
+// so that an older file opens with them; runs before the indexes are checked. Returns how many it
+// made.
+int addMissingTables(Database& db);
 // The functions str() and val() on the server engine (the embedded engine registers its own at
 // every open); does nothing on the embedded engine.
 void createServerFunctions(Database& db);

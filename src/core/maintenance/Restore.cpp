@@ -52,10 +52,13 @@ Outcome<> openable(const QString& file) {
     auto db = Database::open(file);
     try {
         const SchemaReport schema = checkSchema(*db);
-        // Columns that the start-up upgrade adds may be missing from files of older versions.
-        if (!schema.missingTables.isEmpty())
+        // Columns and tables that the start-up adds may be missing from files of older versions.
+        QStringList missing;
+        for (const QString& t : schema.missingTables)
+            if (!findTable(t)->upgrade) missing << t;
+        if (!missing.isEmpty())
             return refuse(QStringLiteral("%1 不是本系统的数据文件(没有数据表 %2),不能使用。")
-                              .arg(native(file), schema.missingTables.mid(0, 5).join(QStringLiteral(", "))));
+                              .arg(native(file), missing.mid(0, 5).join(QStringLiteral(", "))));
         // Nothing but what the program makes: a trigger or a view would change every later posting.
         if (Outcome<> own = ownSchema(*db, file); !own) return own;
     } catch (const Error& e) {
@@ -165,6 +168,7 @@ Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString&
 
 void reopenDataFile(Database& db) {
     db.reopen();
+    addMissingTables(db);
     ensureIndexes(db);
     upgradeAll(db);
 }

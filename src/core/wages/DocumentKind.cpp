@@ -138,6 +138,7 @@ DocumentKind pieceKind() {
     k.printTemplate = QStringLiteral("jjgzdetail.rmf");
     k.timeBoxes = false;
     k.superscaleIsLoan = false;
+    k.scansCoupons = true;
     k.priceLabel = QStringLiteral("加工价");
     k.quantityLabel = QStringLiteral("加工量");
     k.entryColumns = pieceEntry();
@@ -159,6 +160,7 @@ DocumentKind pointsKind() {
     k.keepsQuantityTotal = false;
     k.padsDedicatedEmployee = false;
     k.priceFromProduct = false;
+    k.scansCoupons = false;
     k.printTemplate.clear();
     k.priceLabel = QStringLiteral("工分价");
     k.quantityLabel = QStringLiteral("分数");

@@ -57,6 +57,9 @@ struct DocumentKind {
     // superscale holds the loan amount (借款金额), not the material rate: it takes nothing off
     // the amount.
     bool superscaleIsLoan;
+    // Bundle coupons can be scanned into its documents (the option 用条形码); each coupon scanned
+    // is recorded against its line in couponscan.
+    bool scansCoupons = false;
 
     QString priceLabel; // the line editor's labels of dj and sl
     QString quantityLabel;

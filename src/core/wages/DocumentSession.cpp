@@ -419,7 +419,19 @@ QString DocumentSession::addBlankLine() {
 
 void DocumentSession::removeLine(int row) {
     if (row < 0 || row >= lines_.rowCount()) return;
-    lines_.remove(row);
+    if (!kind_->scansCoupons) {
+        lines_.remove(row);
+        return;
+    }
+    // A coupon scanned into the line is free again once the line is gone.
+    const QString no = lines_.text(row, lineColumn(QStringLiteral("intno")));
+    retryingTransaction(*db_, [&] {
+        Transaction tx(*db_);
+        db_->exec(QStringLiteral("DELETE FROM couponscan WHERE mainintno = :p1 AND lineno = :p2"),
+                  {boxes_.docNo, no});
+        lines_.remove(row);
+        tx.commit();
+    });
 }
 
 Outcome<> DocumentSession::typeEmployeeIntoLine(int row, const QString& typed) {
@@ -457,6 +469,47 @@ Outcome<> DocumentSession::quickEntry(const QString& text) {
     });
     if (!added) return added.refusal();
     return done();
+}
+
+Outcome<QString> DocumentSession::addFilledLine(const FilledLine& f,
+                                                const std::function<Outcome<>(const QString&)>& sameWrite) {
+    const double amount = f.quantity * f.item.jgj;
+    if (Outcome<> c =
+            checkLimit(amount, Magnitude::Amount, columnCaption(kind_->lineTable, QStringLiteral("jge")));
+        !c)
+        return c.refusal();
+    if (lines_.current() >= 0 && lines_.current() < lines_.rowCount()) lines_.post();
+    // The blank line the window keeps ready at the end is filled rather than left behind.
+    std::optional<NewLine> blank;
+    if (const int last = lines_.rowCount() - 1; last >= 0)
+        blank = NewLine{lines_.text(last, lineColumn(QStringLiteral("intno"))), lines_.rowKey(last)};
+    const Dialect& d = db_->dialect();
+    const Outcome<QString> added = retryingTransaction(*db_, [&]() -> Outcome<QString> {
+        Transaction tx(*db_);
+        if (auto c = stillEditable(); !c) return c.refusal();
+        const bool stillBlank =
+            blank &&
+            db_->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :p1 AND mainintno = :p2 AND "
+                                       "coalesce(gh, '') = '' AND coalesce(id, '') = '' AND "
+                                       "coalesce(sl, 0) = 0")
+                            .arg(kind_->lineTable, d.rowKey()),
+                        {blank->key, boxes_.docNo})
+                    .toLongLong() > 0;
+        const NewLine line = stillBlank ? *blank : insertLine(true, nullptr);
+        if (auto c = sameWrite(line.intno); !c) return c.refusal();
+        setLineEmployee(*db_, *kind_, d.rowKey(), line.key, f.employee);
+        setLineProduct(*db_, *kind_, line.key, f.item);
+        db_->exec(QStringLiteral("UPDATE %1 SET sl = :p1, jge = :p2, remark = :p3 WHERE %2 = :p4")
+                      .arg(kind_->lineTable, d.rowKey()),
+                  {f.quantity, amount, f.remark, line.key});
+        tx.commit();
+        return line.intno;
+    });
+    if (!added) return added;
+    lines_.refresh();
+    const int row = lines_.locate(QStringLiteral("intno"), added.value());
+    if (row >= 0) lines_.setCurrent(row);
+    return added;
 }
 
 Outcome<> DocumentSession::importProducts(const std::vector<ProductInfo>& marked) {
@@ -880,6 +933,8 @@ Outcome<> DocumentSession::discardOnce() {
                   {boxes_.docNo}) == 0)
         return refuse(posted);
     db_->exec(QStringLiteral("DELETE FROM %1 WHERE mainintno = :p1").arg(kind_->lineTable), {boxes_.docNo});
+    if (kind_->scansCoupons)
+        db_->exec(QStringLiteral("DELETE FROM couponscan WHERE mainintno = :p1"), {boxes_.docNo});
     if (newInWindow_) {
         // Only the last number drawn can go back: if another document took a number since, giving
         // ours back would hand that one out twice.

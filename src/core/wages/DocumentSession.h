@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,20 @@ public:
     // Enter in 货号或货品名: the item (by number, then by name) goes into the last line and a
     // new line follows.
     Outcome<> quickEntry(const QString& text);
+    // A line filled in one go (a scanned coupon): the employee, the item at its price, the quantity
+    // and the amount, with a remark. It goes into the last line when that one is still blank (no
+    // employee, item or quantity), else into a new line. `sameWrite` runs inside the same write
+    // transaction once the line's number is known, before the line is filled; its refusal takes
+    // everything back. Refused as the other commands are when the document was posted or removed
+    // meanwhile. Returns the line number; the line becomes current.
+    struct FilledLine {
+        EmployeeInfo employee;
+        ProductInfo item; // jgj: the price the line takes
+        double quantity = 0;
+        QString remark;
+    };
+    Outcome<QString> addFilledLine(const FilledLine& line,
+                                   const std::function<Outcome<>(const QString& lineNo)>& sameWrite);
     // The product window's export of its marked items into this document.
     Outcome<> importProducts(const std::vector<ProductInfo>& marked);
     // 修改行: whether the line editor may open.

@@ -10,12 +10,14 @@ void installMasterCommands(MainWindow& w);      // ui/master
 void installWagesCommands(MainWindow& w);       // ui/wages
 void installPayrollCommands(MainWindow& w);     // ui/payroll
 void installMaintenanceCommands(MainWindow& w); // ui/maintenance
+void installBundleCommands(MainWindow& w);      // ui/bundles
 
 inline void installAreaCommands(MainWindow& w) {
     installMasterCommands(w);
     installWagesCommands(w);
     installPayrollCommands(w);
     installMaintenanceCommands(w);
+    installBundleCommands(w);
 }
 
 } // namespace gz::ui

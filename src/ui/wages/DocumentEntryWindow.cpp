@@ -11,6 +11,7 @@
 #include "ui/wages/DocumentPrint.h"
 #include "ui/wages/LineEditorWindow.h"
 #include "ui/wages/LineGrid.h"
+#include "ui/wages/ScanEntry.h"
 #include "ui/wages/WagesCommon.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ DocumentEntryWindow::DocumentEntryWindow(const MasterContext& ctx, DocumentSessi
     qtyTotal_->setText(fixed(h.hjsl, 1));
     amountTotal_->setText(fixed(h.amount, 2));
     showLines();
+    scan_ = ScanEntry::attachIfChosen(this);
     resize(800, 527);
     workshop_->setFocus(Qt::OtherFocusReason);
 }
@@ -548,6 +550,7 @@ void DocumentEntryWindow::returnToList() {
 }
 
 void DocumentEntryWindow::quickEntry() {
+    if (scan_) return scan_->enter();
     pullBoxes();
     const auto outcome = session_->quickEntry(quick_->text().trimmed());
     if (!carriedOut(this, outcome)) {

@@ -21,6 +21,7 @@ namespace gz::ui {
 
 class DateBox;
 class LineGrid;
+class ScanEntry;
 
 class DocumentEntryWindow : public QMainWindow, private ProductImportTarget {
     Q_OBJECT
@@ -49,6 +50,8 @@ public:
     QStringList statusTexts() const;
     // The line editor open over this window, if any.
     QWidget* lineEditor() const { return editor_; }
+    // The scan mode of the quick entry box (用条形码), or nullptr.
+    ScanEntry* scanEntry() const { return scan_; }
 
     // The commands of the tool bar, the boxes and the grid.
     void addLine();
@@ -121,6 +124,7 @@ private:
     QPointer<QWidget> editor_;
     bool finished_ = false;
     bool leaving_ = false; // a box's exit check is running
+    ScanEntry* scan_ = nullptr;
 };
 
 } // namespace gz::ui
