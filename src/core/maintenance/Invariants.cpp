@@ -81,7 +81,8 @@ void payrollEqualsLines(Database& db, QStringList& out) {
             // (cents for amounts), leave it at most half a unit of those decimals per addition
             // from the exact sum; adding exactly and rounding to six decimals stays well inside
             // that. Beyond it, plus the binary noise of the sum itself, the row is wrong.
-            const double unit = std::pow(10.0, -keptDecimals(payrollFieldMagnitude(field)));
+            const int kept = payrollFieldMagnitude(field) == Magnitude::Amount ? 2 : kPayrollDecimals;
+            const double unit = std::pow(10.0, -kept);
             const double tolerance =
                 0.5 * unit * static_cast<double>(x.additions) + 1e-9 * std::max(1.0, std::fabs(x.sum));
             if (std::fabs(stored - x.sum) > tolerance)
