@@ -31,9 +31,12 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -f "$icon" ] || fail "no ${size}px icon"
   file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not ${size}x$size: $(file -b "$icon")"
 done
+# Every factory template of the source tree, in both folders.
+factory=$(find "$(dirname "$0")/../../resources/report0" -name '*.rmf' | wc -l)
+[ "$factory" -gt 0 ] || fail "no factory templates found beside the test"
 for dir in report report0; do
   n=$(find "$share/pkvgzgl/$dir" -name '*.rmf' | wc -l)
-  [ "$n" -eq 9 ] || fail "$dir holds $n templates, not 9"
+  [ "$n" -eq "$factory" ] || fail "$dir holds $n templates, not $factory"
 done
 # Libraries come from the system: none bundled, none looked for in a build folder.
 if find "$root" -name '*.so*' | grep -q .; then fail "bundled libraries: $(find "$root" -name '*.so*')"; fi

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 
 namespace gz::test {
@@ -186,6 +187,44 @@ inline void bindFor(report::Channels& ch, const QString& file, int rows) {
         auto l = lines(rows, file.startsWith(QLatin1String("js")));
         ch.bind(1, l);
         ch.bind(2, lineTotals(*l));
+    } else if (file == QLatin1String("bundle.rmf")) {
+        auto coupons = std::make_shared<report::TableSource>(QStringList{
+            QStringLiteral("bundleno"), QStringLiteral("style"), QStringLiteral("colour"), QStringLiteral("qty"),
+            QStringLiteral("billdate"), QStringLiteral("remark"), QStringLiteral("seq"), QStringLiteral("code"),
+            QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("dj"), QStringLiteral("je"),
+            QStringLiteral("coupons")});
+        auto heads = std::make_shared<report::TableSource>(
+            QStringList{QStringLiteral("intno"), QStringLiteral("style"), QStringLiteral("colour"),
+                        QStringLiteral("qty"), QStringLiteral("billdate"), QStringLiteral("remark"),
+                        QStringLiteral("coupons")});
+        static const char* const processes[] = {"裁片", "车缝前片", "车缝后片", "上袖", "包装"};
+        const int bundles = std::max(1, rows / 5);
+        for (int b = 0; b < bundles; ++b) {
+            const QString no = QStringLiteral("%1").arg(b + 1, 10, 10, QLatin1Char('0'));
+            const double qty = 20 + b % 7;
+            heads->addRow({no, QStringLiteral("T-1025 男装衬衫"), QStringLiteral("蓝/XL"), qty,
+                           QDate(2025, 3, 12), QString(), 5});
+            for (int i = 0; i < 5; ++i) {
+                const double dj = 0.1 + 0.05 * i;
+                coupons->addRow({no, QStringLiteral("T-1025 男装衬衫"), QStringLiteral("蓝/XL"), qty,
+                                 QDate(2025, 3, 12), QString(), i + 1,
+                                 QStringLiteral("Z%1%2X").arg(no).arg(i + 1, 2, 10, QLatin1Char('0')),
+                                 QStringLiteral("F%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                 QString::fromUtf8(processes[i]), dj, dj * qty, 5});
+            }
+        }
+        ch.bind(1, coupons);
+        ch.bind(2, heads);
+    } else if (file == QLatin1String("badge.rmf")) {
+        auto badges = std::make_shared<report::TableSource>(
+            QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("szbm"),
+                        QStringLiteral("code"), QStringLiteral("photo")});
+        for (int i = 0; i < rows; ++i) {
+            const QString id = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+            badges->addRow({id, QStringLiteral("员工%1").arg(i + 1), QStringLiteral("缝纫车间"),
+                            QStringLiteral("G%1X").arg(id), QVariant()});
+        }
+        ch.bind(1, badges);
     } else if (file == QLatin1String("jjgzdetail.rmf")) {
         ch.bind(1, lines(rows));
         ch.bind(2, documentHeader());
