@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace gz::ui {
 
@@ -177,7 +178,7 @@ void MainWindow::runCommand(const QString& id) {
 void MainWindow::buildMenus() {
     struct Menu {
         const char* title;
-        QStringList ids;
+        std::vector<const char*> ids;
     };
     const Menu menus[] = {
         {"&S系统管理", {"operators", "switchOperator", "-", "initialise", "options", "-", "exit"}},
@@ -194,7 +195,8 @@ void MainWindow::buildMenus() {
     for (const Menu& m : menus) {
         auto* menu = new QMenu(QString::fromUtf8(m.title), this); // into the menu bar when the window appears
         menus_ << menu;
-        for (const QString& id : m.ids) {
+        for (const char* name : m.ids) {
+            const QString id = QString::fromLatin1(name);
             if (id == QStringLiteral("-")) {
                 menu->addSeparator();
                 continue;
