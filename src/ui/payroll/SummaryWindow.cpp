@@ -71,7 +71,7 @@ payroll::SummaryFilter SummaryWindow::filterFromBoxes() const {
     f.from = boxes_->from();
     f.to = boxes_->to();
     f.branchId = boxes_->workshopNumber();
-    f.gh = boxes_->employee();
+    f.employee = boxes_->employee();
     f.product = boxes_->product();
     f.workshopName = boxes_->workshopName();
     return f;
@@ -99,8 +99,8 @@ void SummaryWindow::print() {
 void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {
     totals_ = t;
     // The overtime hours with one decimal.
-    showTotalTexts({payroll::totalText(t.hjsl, 0), payroll::totalText(t.amount, 2),
-                    payroll::totalText(t.hjovertime, 1), payroll::totalText(t.hjoverje, 2)});
+    showTotalTexts({payroll::totalText(t.quantity, 0), payroll::totalText(t.amount, 2),
+                    payroll::totalText(t.overtimeHours, 1), payroll::totalText(t.overtimePay, 2)});
 }
 
 void SummaryWindow::closeEvent(QCloseEvent* e) {
