@@ -89,7 +89,7 @@ const CommandDef kCommands[] = {
 MainWindow::MainWindow(const ProgramFolder& folder, const QDate& today, QWidget* parent)
     : QMainWindow(parent), folder_(folder), today_(today) {
     setWindowTitle(baseTitle());
-    runValues() = RunValues(); // empty operator number, picker mode 0
+    runValues() = RunValues(); // empty operator number
     buildCommands();
     buildMenus();
     buildToolActions();
@@ -478,7 +478,6 @@ void MainWindow::startUp() {
     if (db_ || ended_ || closing_) return;
     // 1. today's date in the third status panel
     setStatusText(2, QStringLiteral("当前日期:") + appDateFormat().format(today_));
-    runValues().databasePath = folder_.dataFile();
     setErrorLogFolder(&folder_);
     // 2. connect (a missing file is created fresh). The first text measured loads the fonts, which
     // takes a moment: let that happen while the data file may still be opening beside.

@@ -219,7 +219,6 @@ void PayrollWindow::setCurrentRow(int row) {
 
 void PayrollWindow::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->deleteLater();
-    runValues().pickerMode = 0;
     QWidget::closeEvent(e);
 }
 

@@ -2,14 +2,12 @@
 
 #include "core/data/Dataset.h"
 #include "core/payroll/FilterBoxes.h"
-#include "core/session/RunValues.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/payroll/FilterBoxes.h"
 #include "ui/payroll/PayrollGrid.h"
 #include "ui/payroll/PayrollPrinting.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -103,9 +101,5 @@ void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {
                     payroll::totalText(t.overtimeHours, 1), payroll::totalText(t.overtimePay, 2)});
 }
 
-void SummaryWindow::closeEvent(QCloseEvent* e) {
-    runValues().pickerMode = 0;
-    QWidget::closeEvent(e);
-}
 
 } // namespace gz::ui

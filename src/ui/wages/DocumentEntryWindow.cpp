@@ -1,7 +1,6 @@
 #include "ui/wages/DocumentEntryWindow.h"
 
 #include "core/data/Formats.h"
-#include "core/session/RunValues.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"
 #include "ui/common/Prompter.h"
@@ -532,7 +531,6 @@ void DocumentEntryWindow::copyDocument() {
         BusyCursor busy;
         outcome = session_->copy();
     }
-    runValues().documentNumber = session_->number();
     pushBoxes();
     showLines();
     showTotals();

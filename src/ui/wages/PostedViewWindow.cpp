@@ -180,7 +180,6 @@ void PostedViewWindow::copyDocument() {
         if (!carriedOut(this, outcome)) return;
         copy = outcome.value();
     }
-    runValues().documentNumber = copy;
     emit documentChanged(copy);
     close();
     emit copied(copy);
