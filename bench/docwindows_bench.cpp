@@ -164,7 +164,7 @@ void BM_QuickEntryCode(benchmark::State& state) {
     w->show();
     QApplication::processEvents();
     w->employeeBox()->setText(p.employees[0].first);
-    w->session().boxes().gh = p.employees[0].first;
+    w->session().boxes().employee = p.employees[0].first;
     PaintWatch watch(w->grid()->viewport());
     for (auto _ : state) {
         state.PauseTiming();

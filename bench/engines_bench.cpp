@@ -158,7 +158,7 @@ void BM_PayrollRefreshMonth(benchmark::State& state) {
     Dataset list;
     for (auto _ : state) {
         const payroll::Totals t = payroll::refresh(*db, f, &list);
-        benchmark::DoNotOptimize(t.sfgz);
+        benchmark::DoNotOptimize(t.netPay);
     }
     state.counters["rows"] = list.rowCount();
     state.SetLabel(engineName(state.range(0)));

@@ -50,7 +50,7 @@ void BM_PayrollRefreshMonth(benchmark::State& state) {
     Dataset list;
     for (auto _ : state) {
         const payroll::Totals t = payroll::refresh(*f.db, period(3, 3), &list);
-        benchmark::DoNotOptimize(t.sfgz);
+        benchmark::DoNotOptimize(t.netPay);
     }
     state.counters["rows"] = list.rowCount();
 }
@@ -62,7 +62,7 @@ void BM_PayrollRefreshYear(benchmark::State& state) {
     Dataset list;
     for (auto _ : state) {
         const payroll::Totals t = payroll::refresh(*f.db, period(1, 12), &list);
-        benchmark::DoNotOptimize(t.sfgz);
+        benchmark::DoNotOptimize(t.netPay);
     }
     state.counters["rows"] = list.rowCount();
 }

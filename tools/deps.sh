@@ -3,12 +3,13 @@
 # PostgreSQL: the server engine's client library, and a server the tests start for their run.
 # The Debian package: dpkg-dev (dpkg-shlibdeps) and file for CPack; lintian, desktop-file-utils,
 # man-db and shared-mime-info to check it. openbox for screenshots that look like a clerk's desktop.
-# zbar-tools reads the printed barcodes back in the bundle tests.
+# zbar-tools reads the printed barcodes back in the bundle tests. clang-format checks the sources'
+# format (a test).
 set -euo pipefail
 pkgs=(qt6-base-dev qt6-translations-l10n qt6-svg-dev libsqlcipher-dev sqlcipher libxlsxwriter-dev libzint-dev
       zint cmake ninja-build ccache g++ libbenchmark-dev libgtest-dev xvfb xauth xdotool imagemagick
       poppler-utils fonts-wqy-microhei fonts-noto-cjk zlib1g-dev unzip xlsx2csv postgresql libpq-dev libssl-dev
-      dpkg-dev file lintian desktop-file-utils man-db shared-mime-info openbox zbar-tools)
+      dpkg-dev file lintian desktop-file-utils man-db shared-mime-info openbox zbar-tools clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,7 +53,7 @@ int cmdNew(Context& ctx, const DocumentKind& kind) {
         refuseUnless(s.leaveWorkshopBox());
     }
     if (auto gh = ctx.option(QStringLiteral("--gh"))) {
-        s.boxes().gh = *gh;
+        s.boxes().employee = *gh;
         refuseUnless(s.leaveDedicatedEmployeeBox());
     }
     if (auto d = ctx.option(QStringLiteral("--date"))) s.boxes().billDate = ctx.dateArg(*d);

@@ -32,7 +32,7 @@ payroll::Filter payrollFilterFromArgs(Context& ctx) {
     f.from = period.from;
     f.to = period.to;
     f.workshop = ctx.option(QStringLiteral("--workshop")).value_or(QString()).trimmed();
-    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = padEmployeeNumber(*gh);
+    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.employee = padEmployeeNumber(*gh);
     if (const auto mode = ctx.option(QStringLiteral("--mode"))) {
         const auto m = payroll::modeFromName(*mode);
         if (!m) throw UsageError{QStringLiteral("--mode is current, all, paid or unpaid")};
@@ -53,7 +53,7 @@ payroll::SummaryFilter summaryOptionsFromArgs(Context& ctx) {
         if (!name) throw Refusal(payroll::msg::unknownWorkshop());
         f.workshopName = *name;
     }
-    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.gh = padEmployeeNumber(*gh);
+    if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.employee = padEmployeeNumber(*gh);
     f.product = ctx.option(QStringLiteral("--product")).value_or(QString()).trimmed();
     return f;
 }
@@ -101,7 +101,7 @@ int payrollEdit(Context& ctx) {
     });
     Dataset saved;
     saved.open(db, QStringLiteral("SELECT * FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
-               {row->gh, row->nf, row->yf});
+               {row->employee, row->year, row->month});
     ctx.printCsv(saved);
     return Done;
 }

@@ -285,7 +285,6 @@ private slots:
             pickDepartment(caller, f.ctx, PickerMode(mode),
                            [target](const DepartmentChoice& c) { target->setText(c.boxText); });
         QVERIFY(list);
-        QCOMPARE(runValues().pickerMode, mode);
         QVERIFY(!caller->isEnabled());
         // a second picker of the kind is not opened
         QVERIFY(!pickDepartment(caller, f.ctx, PickerMode(mode), {}));
@@ -295,7 +294,6 @@ private slots:
         QCOMPARE(target->text(), box);
         QTRY_VERIFY(!gone);
         QVERIFY(caller->isEnabled());
-        QCOMPARE(runValues().pickerMode, 0);
         delete caller;
     }
 
@@ -308,7 +306,6 @@ private slots:
         QVERIFY(!pickDepartment(caller, f.ctx, PickerMode::PieceLine, {})); // not a department mode
         delete caller;
         QTRY_VERIFY(!list);
-        QCOMPARE(runValues().pickerMode, 0);
     }
 
     // ---- units ------------------------------------------------------------------------------

@@ -347,7 +347,6 @@ private slots:
             if (header) xm->setText(c.name);
         });
         QVERIFY(list);
-        QCOMPARE(runValues().pickerMode, mode);
         QVERIFY(!caller.isEnabled());
         QPointer<MasterListWindow> gone(list);
         test::doubleClickRow(list->grid(), 1);
@@ -355,7 +354,6 @@ private slots:
         QCOMPARE(xm->text(), header ? QStringLiteral("李四") : QString());
         QTRY_VERIFY(!gone);
         QVERIFY(caller.isEnabled());
-        QCOMPARE(runValues().pickerMode, 0);
     }
 
     void lineModes_data() {

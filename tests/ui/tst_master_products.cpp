@@ -280,7 +280,6 @@ private slots:
         QCOMPARE(q.text(0), QStringLiteral("B2"));
         QCOMPARE(q.text(1), QStringLiteral("布偶娃娃"));
         QCOMPARE(q.real(2), dj);
-        QCOMPARE(runValues().pickerMode, 0);
     }
 
     void summaryFilter() {

@@ -20,7 +20,7 @@ Outcome<std::vector<Process>> processesByNumber(Database& db, const QStringList&
     for (const QString& n : numbers) {
         const auto p = findProduct(db, n.trimmed());
         if (!p) return refuse(QStringLiteral("查无此工序号 %1！").arg(n.trimmed()));
-        out.push_back({p->id, p->name, p->jgj});
+        out.push_back({p->id, p->name, p->price});
     }
     return out;
 }
@@ -30,7 +30,7 @@ Outcome<Process> findProcess(Database& db, const QString& text) {
     auto p = findProduct(db, t);
     if (!p) p = findProductByName(db, t);
     if (!p || t.isEmpty()) return refuse(QStringLiteral("查无此工序号或名称！"));
-    return Process{p->id, p->name, p->jgj};
+    return Process{p->id, p->name, p->price};
 }
 
 namespace {

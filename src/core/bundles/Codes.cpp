@@ -66,7 +66,7 @@ Outcome<ScannedCode> readCode(const QString& scanned) {
     }
     if (body.front() == u'G' && body.size() > 1) {
         out.kind = ScannedCode::Kind::Badge;
-        out.gh = body.mid(1);
+        out.employee = body.mid(1);
         return out;
     }
     return refuse(msg::damagedCode());

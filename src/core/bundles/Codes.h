@@ -19,9 +19,9 @@ constexpr int kMaxCoupons = 99; // coupons (processes) of one bundle
 struct ScannedCode {
     enum class Kind { Coupon, Badge };
     Kind kind = Kind::Coupon;
-    QString bundle; // coupon: the bundle number
-    int seq = 0;    // coupon: its place in the bundle, from 1
-    QString gh;     // badge: the employee number
+    QString bundle;   // coupon: the bundle number
+    int seq = 0;      // coupon: its place in the bundle, from 1
+    QString employee; // badge: the employee number
 };
 
 // The check character of a text of digits and capital letters.

@@ -45,7 +45,7 @@ Outcome<> taken(Database& db, const QString& lineTable, const Coupon& c) {
 } // namespace
 
 CouponScanner::CouponScanner(DocumentSession& session) : session_(session) {
-    const QString gh = session_.boxes().gh.trimmed();
+    const QString gh = session_.boxes().employee.trimmed();
     if (!gh.isEmpty()) employee_ = findEmployee(session_.db(), gh);
 }
 
@@ -57,7 +57,7 @@ Outcome<ScanResult> CouponScanner::scan(const QString& text) {
     if (!available()) return refuse(msg::noCouponsHere());
     const Outcome<ScannedCode> code = readCode(text);
     if (!code) return code.refusal();
-    if (code.value().kind == ScannedCode::Kind::Badge) return badge(code.value().gh);
+    if (code.value().kind == ScannedCode::Kind::Badge) return badge(code.value().employee);
     return coupon(text.trimmed().toUpper());
 }
 
@@ -65,8 +65,8 @@ Outcome<ScanResult> CouponScanner::badge(const QString& gh) {
     const auto e = findEmployee(session_.db(), gh);
     if (!e) return refuse(QStringLiteral("查无此工号！"));
     const HeaderBoxes& boxes = session_.boxes();
-    if (!boxes.gh.trimmed().isEmpty() && boxes.gh.trimmed() != e->id)
-        return refuse(msg::otherEmployee(boxes.gh.trimmed(), boxes.xm.trimmed()));
+    if (!boxes.employee.trimmed().isEmpty() && boxes.employee.trimmed() != e->id)
+        return refuse(msg::otherEmployee(boxes.employee.trimmed(), boxes.employeeName.trimmed()));
     employee_ = e;
     return ScanResult{ScanResult::Kind::Employee, QString()};
 }
@@ -81,8 +81,8 @@ Outcome<ScanResult> CouponScanner::coupon(const QString& code) {
     if (c.isVoid) return refuse(msg::bundleVoid(c.bundle));
     if (auto t = taken(db, lineTable, c); !t) return t.refusal();
     // A dedicated employee set after the scanning began stands for a badge.
-    if (!employee_ && !session_.boxes().gh.trimmed().isEmpty())
-        employee_ = findEmployee(db, session_.boxes().gh.trimmed());
+    if (!employee_ && !session_.boxes().employee.trimmed().isEmpty())
+        employee_ = findEmployee(db, session_.boxes().employee.trimmed());
     if (!employee_) return refuse(msg::scanBadgeFirst());
     DocumentSession::FilledLine line;
     line.employee = *employee_;

@@ -145,7 +145,8 @@ QStringList foreignSchemaObjects(Database& db) {
     }
     // A table that later versions added is made by the start-up where an older file lacks it.
     for (const TableDef& t : schemaTables())
-        if (!t.upgrade && !tables.contains(t.name.toLower())) found << QStringLiteral("缺少数据表 %1").arg(t.name);
+        if (!t.upgrade && !tables.contains(t.name.toLower()))
+            found << QStringLiteral("缺少数据表 %1").arg(t.name);
     return found;
 }
 

@@ -49,8 +49,8 @@ const RawTable kTables[] = {
      "basegz f 固定工资;jge f 计件工资;allbonus f 全勤奖;allowance f 津贴;yfgz f 应发工资;boardwages f 伙食;"
      "bedding f 被褥;sanitation f 卫生;loan f 借款;amerce f 罚款;water f 水费;electric f 电费;appje f 其它;"
      "sfgz f 实发工资;remark t20 备注;spellqty f 班数;spelldj f 元/班;spellje f 班工资;pointqty f 月分数;"
-     "pointdj f 元/分;pointje f 计分工资;overtime f 加班时间;overje f 加班工资;overdj f 加班价;deposit f 押金;"
-     "deduce f 扣款;latetime f 迟到时间;lateje f 迟到扣款;lcbj b;payoff b+ 发"},
+     "pointdj f 元/分;pointje f 计分工资;overtime f 加班时间;overje f 加班工资;overdj f 加班价;"
+     "deposit f 押金;deduce f 扣款;latetime f 迟到时间;lateje f 迟到扣款;lcbj b;payoff b+ 发"},
     {"gzbtotal",
      "nf t8;yf t4;branchid t4;branchname t20;gh t6;xm t12;billdate d;etdate d;basegz f;jge f;appje f;"
      "spellqty f;spelldj f;spellje f;pointqty f;pointdj f;pointje f;overtime f;overdj f;overje f;allbonus f;"

@@ -144,8 +144,9 @@ QStringList serverIndexProblems(Database& db, bool* available) {
         try {
             Transaction tx(db);
             // The schema is the catalog's own spelling, quoted by the server.
-            db.scalar(QStringLiteral("SELECT %1.bt_index_check(to_regclass(quote_ident(:p1)), true)").arg(where),
-                      {name});
+            db.scalar(
+                QStringLiteral("SELECT %1.bt_index_check(to_regclass(quote_ident(:p1)), true)").arg(where),
+                {name});
             tx.commit();
         } catch (const Error& e) {
             out << QStringLiteral("索引 %1 损坏：%2").arg(name, e.message().section(u'\n', 0, 0));

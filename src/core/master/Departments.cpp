@@ -7,8 +7,8 @@
 namespace gz {
 
 bool DepartmentBoxes::operator==(const DepartmentBoxes& o) const {
-    return id == o.id && name == o.name && tel == o.tel && fax == o.fax && movetel == o.movetel &&
-           email == o.email && addr == o.addr && persondeal == o.persondeal;
+    return id == o.id && name == o.name && phone == o.phone && fax == o.fax && mobile == o.mobile &&
+           email == o.email && address == o.address && contact == o.contact;
 }
 
 DepartmentList::DepartmentList(Database& db)
@@ -51,7 +51,7 @@ Outcome<QString> saveDepartment(Database& db, const EditorState& state, const De
     if (db.scalar(QStringLiteral("SELECT 1 FROM branch WHERE name = :p1"), {b.name}).isValid() &&
         !confirm(msg::departmentNameTaken()))
         return stopSilently();
-    const Params values{b.id, b.name, b.tel, b.fax, b.movetel, b.email, b.addr, b.persondeal};
+    const Params values{b.id, b.name, b.phone, b.fax, b.mobile, b.email, b.address, b.contact};
     return retryingTransaction(db, [&]() -> Outcome<QString> {
         Transaction tx(db);
         // Checked again inside the write, with the table's numbers held: another program may have

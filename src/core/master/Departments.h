@@ -23,8 +23,9 @@ inline QString departmentNameTaken() {
 } // namespace msg
 
 // What the editor's boxes hold, in the editor's order.
+// The branch table's columns behind them: departmentBoxes and saveDepartment (Departments.cpp).
 struct DepartmentBoxes {
-    QString id, name, tel, fax, movetel, email, addr, persondeal;
+    QString id, name, phone, fax, mobile, email, address, contact;
     bool operator==(const DepartmentBoxes& o) const;
 };
 

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <tuple>
+#include <iterator>
 
 namespace gz {
 
@@ -35,6 +35,43 @@ QString requiredDate(const QString& text, const char* caption) {
         throw conversionError(QStringLiteral("%1: %2是无效日期!").arg(QString::fromUtf8(caption), text));
     return dateToStored(*d);
 }
+
+// The employee table's columns and the boxes that hold them, in the order the editor saves them:
+// the one place where the stored names meet the English ones.
+enum class Stored { Text, Date, Quantity, Price, Amount };
+struct EmployeeColumn {
+    const char* column;
+    QString EmployeeBoxes::*box;
+    Stored stored;
+    const char* caption; // in the conversion error of a date or number that does not read
+};
+const EmployeeColumn kEmployeeColumns[] = {
+    {"id", &EmployeeBoxes::id, Stored::Text, "编号"},
+    {"name", &EmployeeBoxes::name, Stored::Text, "姓名"},
+    {"xb", &EmployeeBoxes::sex, Stored::Text, "性别"},
+    {"mz", &EmployeeBoxes::ethnicity, Stored::Text, "民族"},
+    {"csny", &EmployeeBoxes::birthDate, Stored::Date, "出生年月"},
+    {"zkck", &EmployeeBoxes::health, Stored::Text, "健  康"},
+    {"high", &EmployeeBoxes::height, Stored::Quantity, "身高"},
+    {"zg", &EmployeeBoxes::nativePlace, Stored::Text, "籍贯"},
+    {"hyzk", &EmployeeBoxes::maritalStatus, Stored::Text, "婚姻状况"},
+    {"whcd", &EmployeeBoxes::education, Stored::Text, "文化程度"},
+    {"school", &EmployeeBoxes::school, Stored::Text, "毕业院校"},
+    {"tczy", &EmployeeBoxes::specialities, Stored::Text, "特长及专业"},
+    {"addr", &EmployeeBoxes::address, Stored::Text, "通讯地址"},
+    {"scode", &EmployeeBoxes::idCardNumber, Stored::Text, "身份证号码"},
+    {"addrf", &EmployeeBoxes::homeAddress, Stored::Text, "家庭住址"},
+    {"tel", &EmployeeBoxes::phone, Stored::Text, "联系电话"},
+    {"email", &EmployeeBoxes::email, Stored::Text, "E-mail"},
+    {"movetel", &EmployeeBoxes::mobile, Stored::Text, "手机"},
+    {"dj", &EmployeeBoxes::shiftPrice, Stored::Price, "每班单价"},
+    {"basegz", &EmployeeBoxes::fixedWage, Stored::Amount, "固定工资"},
+    {"szbm", &EmployeeBoxes::department, Stored::Text, "所在部门"},
+    {"zw", &EmployeeBoxes::position, Stored::Text, "职务"},
+    {"rcrq", &EmployeeBoxes::entryDate, Stored::Date, "进厂日期"},
+    {"remark", &EmployeeBoxes::remark, Stored::Text, "备注"},
+    {"ygdd", &EmployeeBoxes::transfers, Stored::Text, "调动记录"},
+};
 
 } // namespace
 
@@ -88,62 +125,49 @@ void EmployeeList::remember(const QString& caption, const QString& text) {
 }
 
 EmployeeBoxes employeeBoxes(const Dataset& rows, int row) {
-    auto t = [&](const char* c) { return rows.text(row, rows.columnIndex(QString::fromLatin1(c))); };
-    auto money = [&](const char* c) {
-        return formatNumber(rows.real(row, rows.columnIndex(QString::fromLatin1(c))), QStringLiteral("0.00"));
-    };
-    auto date = [&](const char* c) { return appDateFormat().formatStored(t(c)); };
     EmployeeBoxes b;
-    b.id = t("id");
-    b.name = t("name");
-    b.xb = t("xb");
-    b.mz = t("mz");
-    b.csny = date("csny");
-    b.zkck = t("zkck");
-    b.high = t("high");
-    b.zg = t("zg");
-    b.hyzk = t("hyzk");
-    b.whcd = t("whcd");
-    b.school = t("school");
-    b.tczy = t("tczy");
-    b.addr = t("addr");
-    b.scode = t("scode");
-    b.addrf = t("addrf");
-    b.tel = t("tel");
-    b.email = t("email");
-    b.movetel = t("movetel");
-    b.dj = money("dj");
-    b.basegz = money("basegz");
-    b.szbm = t("szbm");
-    b.zw = t("zw");
-    b.rcrq = date("rcrq");
-    b.remark = t("remark");
-    b.ygdd = t("ygdd");
+    for (const EmployeeColumn& c : kEmployeeColumns) {
+        const int column = rows.columnIndex(QString::fromLatin1(c.column));
+        QString& box = b.*c.box;
+        switch (c.stored) {
+        case Stored::Text:
+        case Stored::Quantity:
+            box = rows.text(row, column);
+            break;
+        case Stored::Date:
+            box = appDateFormat().formatStored(rows.text(row, column));
+            break;
+        case Stored::Price:
+        case Stored::Amount:
+            box = formatNumber(rows.real(row, column), QStringLiteral("0.00"));
+            break;
+        }
+    }
     return b;
 }
 
 EmployeeBoxes newEmployeeBoxes(Database& db, const QDate& today) {
     EmployeeBoxes b;
     b.id = proposedNumber(db, QStringLiteral("employee"));
-    b.xb = QStringLiteral("男");
-    b.mz = QStringLiteral("汉族");
-    b.zkck = QStringLiteral("正常");
-    b.high = QStringLiteral("0");
-    b.hyzk = QStringLiteral("未婚");
-    b.whcd = QStringLiteral("初中");
-    b.dj = QStringLiteral("0");
-    b.basegz = QStringLiteral("0");
-    b.csny = appDateFormat().format(today);
-    b.rcrq = b.csny;
+    b.sex = QStringLiteral("男");
+    b.ethnicity = QStringLiteral("汉族");
+    b.health = QStringLiteral("正常");
+    b.height = QStringLiteral("0");
+    b.maritalStatus = QStringLiteral("未婚");
+    b.education = QStringLiteral("初中");
+    b.shiftPrice = QStringLiteral("0");
+    b.fixedWage = QStringLiteral("0");
+    b.birthDate = appDateFormat().format(today);
+    b.entryDate = b.birthDate;
     return b;
 }
 
 Outcome<QString> saveEmployee(Database& db, const EditorState& state, const EmployeeBoxes& b,
                               const Confirm& confirm, const QDate& today) {
     if (b.name.trimmed().isEmpty()) return refuse(msg::employeeNameMissing());
-    const std::optional<BranchInfo> dep = findBranchByName(db, b.szbm);
-    if (!dep || dep->name != b.szbm) return refuse(msg::departmentMissing());
-    if (b.szbm.size() > kDepartmentWidth) return refuse(msg::departmentNameTooLong());
+    const std::optional<BranchInfo> dep = findBranchByName(db, b.department);
+    if (!dep || dep->name != b.department) return refuse(msg::departmentMissing());
+    if (b.department.size() > kDepartmentWidth) return refuse(msg::departmentNameTooLong());
     auto numberTaken = [&] {
         return state.adding() &&
                db.scalar(QStringLiteral("SELECT 1 FROM employee WHERE id = :p1"), {b.id}).isValid();
@@ -154,26 +178,27 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
         !confirm(msg::employeeNameTaken()))
         return stopSilently();
 
-    // Every conversion before anything is written.
-    const QString csny = requiredDate(b.csny, "出生年月");
-    const QString rcrq = requiredDate(b.rcrq, "进厂日期");
-    // A figure beyond its format would reach every line and payroll row the employee is put on.
-    double high = 0, dj = 0, basegz = 0;
-    for (const auto& [v, text, m, caption] :
-         {std::tuple{&high, &b.high, Magnitude::Quantity, "身高"},
-          std::tuple{&dj, &b.dj, Magnitude::Price, "每班单价"},
-          std::tuple{&basegz, &b.basegz, Magnitude::Amount, "固定工资"}}) {
-        const Outcome<double> n = readNumberBox(*text, m, QString::fromUtf8(caption));
-        if (!n) return n.refusal();
-        *v = n.value();
+    // Every conversion before anything is written: the dates first, then the figures (a figure
+    // beyond its format would reach every line and payroll row the employee is put on).
+    Params typed(std::size(kEmployeeColumns));
+    QStringList names;
+    for (std::size_t i = 0; i < std::size(kEmployeeColumns); ++i) {
+        const EmployeeColumn& c = kEmployeeColumns[i];
+        names << QString::fromLatin1(c.column);
+        if (c.stored == Stored::Text) typed[i] = b.*c.box;
+        if (c.stored == Stored::Date) typed[i] = requiredDate(b.*c.box, c.caption);
     }
-    const Params typed{b.id,   b.name,   b.xb,   b.mz,   csny,    b.zkck,   high,  b.zg,    b.hyzk,
-                       b.whcd, b.school, b.tczy, b.addr, b.scode, b.addrf,  b.tel, b.email, b.movetel,
-                       dj,     basegz,   b.szbm, b.zw,   rcrq,    b.remark, b.ygdd};
-    const QString columns =
-        QStringLiteral("id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, "
-                       "addr, scode, addrf, tel, email, movetel, dj, basegz, szbm, zw, "
-                       "rcrq, remark, ygdd");
+    for (std::size_t i = 0; i < std::size(kEmployeeColumns); ++i) {
+        const EmployeeColumn& c = kEmployeeColumns[i];
+        if (c.stored == Stored::Text || c.stored == Stored::Date) continue;
+        const Magnitude m = c.stored == Stored::Quantity ? Magnitude::Quantity
+                            : c.stored == Stored::Price  ? Magnitude::Price
+                                                         : Magnitude::Amount;
+        const Outcome<double> n = readNumberBox(b.*c.box, m, QString::fromUtf8(c.caption));
+        if (!n) return n.refusal();
+        typed[i] = n.value();
+    }
+    const QString columns = names.join(QStringLiteral(", "));
 
     // Run again from here when the server takes the save back, so the values start afresh.
     return retryingTransaction(db, [&]() -> Outcome<QString> {

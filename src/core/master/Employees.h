@@ -47,10 +47,34 @@ QStringList sexChoices();       // 男, 女
 QStringList maritalChoices();   // 未婚, 已婚, 离婚
 QStringList educationChoices(); // 博士 … 小学
 
-// What the editor's boxes hold, as typed. Dates in the short date format, numbers as text.
+// What the editor's boxes hold, as typed. Dates in the short date format, numbers as text. The
+// stored columns behind them are named in one place, Employees.cpp (and docs/architecture.md).
 struct EmployeeBoxes {
-    QString id, name, xb, mz, csny, zkck, high, zg, hyzk, whcd, school, tczy, addr, scode, addrf, tel, email,
-        movetel, dj, basegz, szbm, zw, rcrq, remark, ygdd;
+    QString id;            // 编号 (工号)
+    QString name;          // 姓名
+    QString sex;           // 性别
+    QString ethnicity;     // 民族
+    QString birthDate;     // 出生年月
+    QString health;        // 健  康 (健康状况)
+    QString height;        // 身高
+    QString nativePlace;   // 籍贯
+    QString maritalStatus; // 婚姻状况
+    QString education;     // 文化程度
+    QString school;        // 毕业院校
+    QString specialities;  // 特长及专业
+    QString address;       // 通讯地址
+    QString idCardNumber;  // 身份证号码
+    QString homeAddress;   // 家庭住址
+    QString phone;         // 联系电话
+    QString email;
+    QString mobile;     // 手机
+    QString shiftPrice; // 每班单价
+    QString fixedWage;  // 固定工资
+    QString department; // 所在部门 (the department's name)
+    QString position;   // 职务
+    QString entryDate;  // 进厂日期
+    QString remark;
+    QString transfers; // 调动记录
 };
 
 // The employee list: twelve search columns (工号 … 离厂日期); only the 工号 search is ordered,

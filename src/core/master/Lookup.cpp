@@ -27,8 +27,8 @@ std::optional<EmployeeInfo> employeeBy(Database& db, const char* column, const Q
     e.id = q.text(1);
     e.name = q.text(2);
     e.department = q.text(3);
-    e.basegz = q.real(4);
-    e.dj = q.real(5);
+    e.fixedWage = q.real(4);
+    e.shiftPrice = q.real(5);
     return e;
 }
 
@@ -39,7 +39,7 @@ std::optional<ProductInfo> productBy(Database& db, const char* column, const QSt
     p.intno = q.text(0);
     p.id = q.text(1);
     p.name = q.text(2);
-    p.jgj = q.real(3);
+    p.price = q.real(3);
     return p;
 }
 

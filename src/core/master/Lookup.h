@@ -11,15 +11,17 @@ namespace gz {
 
 class Database;
 
+// The stored columns behind these are named where the look-ups read them (Lookup.cpp) and in the
+// glossary of docs/architecture.md.
 struct EmployeeInfo {
-    QString intno, id, name, department; // department = szbm
-    double basegz = 0;                   // fixed wage
-    double dj = 0;                       // price per shift
+    QString intno, id, name, department;
+    double fixedWage = 0;  // 固定工资
+    double shiftPrice = 0; // 每班单价
 };
 
 struct ProductInfo {
     QString intno, id, name;
-    double jgj = 0; // processing price
+    double price = 0; // 加工价: the processing price
 };
 
 struct BranchInfo {

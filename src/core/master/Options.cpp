@@ -39,12 +39,12 @@ CompanyProfile loadCompany(Database& db) {
                     firstCompany(db));
     if (!q.next()) return p;
     p.name = q.text(0);
-    p.name1 = q.text(1);
-    p.addr = q.text(2);
-    p.addr1 = q.text(3);
-    p.tel1 = q.text(4);
-    p.tel2 = q.text(5);
-    p.tel3 = q.text(6);
+    p.englishName = q.text(1);
+    p.address = q.text(2);
+    p.englishAddress = q.text(3);
+    p.phone1 = q.text(4);
+    p.phone2 = q.text(5);
+    p.phone3 = q.text(6);
     p.fax = q.text(7);
     p.postcode = q.text(8);
     p.email = q.text(9);
@@ -54,9 +54,10 @@ CompanyProfile loadCompany(Database& db) {
 }
 
 void saveCompany(Database& db, const CompanyProfile& p) {
-    const Params values{p.name,     p.name1, p.addr, p.addr1,
-                        p.tel1,     p.tel2,  p.tel3, p.fax,
-                        p.postcode, p.email, p.url,  p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
+    const Params values{p.name,           p.englishName, p.address,
+                        p.englishAddress, p.phone1,      p.phone2,
+                        p.phone3,         p.fax,         p.postcode,
+                        p.email,          p.url,         p.logo.isEmpty() ? QVariant() : QVariant(p.logo)};
     retryingTransaction(db, [&] {
         Transaction tx(db);
         if (!db.scalar(QStringLiteral("SELECT 1 FROM company")).isValid())

@@ -24,8 +24,9 @@ inline QString folderTooLong(int width) {
 
 // ---- 公司资料 -----------------------------------------------------------------------------------
 
+// The company table's columns behind them: loadCompany and saveCompany (Options.cpp).
 struct CompanyProfile {
-    QString name, name1, addr, addr1, tel1, tel2, tel3, fax, postcode, email, url;
+    QString name, englishName, address, englishAddress, phone1, phone2, phone3, fax, postcode, email, url;
     QByteArray logo; // the picture file's bytes (BMP)
 };
 CompanyProfile loadCompany(Database& db);

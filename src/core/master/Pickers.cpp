@@ -60,8 +60,8 @@ EmployeeChoice employeeChoice(const Dataset& rows, int row) {
     c.employee.id = cell(rows, row, "id");
     c.employee.name = cell(rows, row, "name");
     c.employee.department = cell(rows, row, "szbm");
-    c.employee.basegz = number(rows, row, "basegz");
-    c.employee.dj = number(rows, row, "dj");
+    c.employee.fixedWage = number(rows, row, "basegz");
+    c.employee.shiftPrice = number(rows, row, "dj");
     c.number = c.employee.id.trimmed();
     c.name = c.employee.name.trimmed();
     return c;
@@ -72,7 +72,7 @@ ProductChoice productChoice(const Dataset& rows, int row) {
     c.product.intno = cell(rows, row, "intno");
     c.product.id = cell(rows, row, "id");
     c.product.name = cell(rows, row, "name");
-    c.product.jgj = number(rows, row, "jgj");
+    c.product.price = number(rows, row, "jgj");
     c.boxText = c.product.name;
     return c;
 }

@@ -86,9 +86,10 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
     if (taken(db, state, "id", b.id)) return refuse(numberTaken);
     if (taken(db, state, "name", b.name) && !confirm(msg::productNameTaken())) return stopSilently();
     // A price beyond its format would be copied into every line the item is chosen for.
-    const Outcome<double> jgj = readNumberBox(b.jgj, Magnitude::Price, QStringLiteral("加工价"));
+    const Outcome<double> jgj = readNumberBox(b.price, Magnitude::Price, QStringLiteral("加工价"));
     if (!jgj) return jgj.refusal();
-    const Outcome<double> fdjgj = readNumberBox(b.fdjgj, Magnitude::Price, QStringLiteral("浮动加工价"));
+    const Outcome<double> fdjgj =
+        readNumberBox(b.floatingPrice, Magnitude::Price, QStringLiteral("浮动加工价"));
     if (!fdjgj) return fdjgj.refusal();
     return retryingTransaction(db, [&]() -> Outcome<QString> {
         Transaction tx(db);

@@ -59,7 +59,10 @@ QString documentNotOpen(PickerMode mode);
 
 // What the editor's boxes hold, as typed.
 struct ProductBoxes {
-    QString id, name, jgj, fdjgj, remark;
+    QString id, name;
+    QString price;         // 加工价 (prowork.jgj)
+    QString floatingPrice; // 浮动加工价 (prowork.fdjgj)
+    QString remark;
 };
 
 // The product list: "货号" and "品名" in the selector, "工种号" and "工种名" when typed into it;

@@ -7,6 +7,8 @@
 #include "core/payroll/TotalsRow.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace gz::payroll {
 
@@ -26,14 +28,14 @@ const QString kPeriod = QStringLiteral("etdate >= :p1 AND etdate <= :p2");
 
 // :p1, :p2 the dates, :p3 the workshop name, :p4 the employee number (both trimmed).
 Params filterParams(const Filter& f) {
-    return {dateToStored(f.from), dateToStored(f.to), f.workshop.trimmed(), f.gh.trimmed()};
+    return {dateToStored(f.from), dateToStored(f.to), f.workshop.trimmed(), f.employee.trimmed()};
 }
 
 // The workshop and employee conditions; only fixed text, the values are bound.
 QString filterConditions(const Filter& f) {
     QString s;
     if (!f.workshop.trimmed().isEmpty()) s += QStringLiteral(" AND branchname = :p3");
-    if (filtersEmployee(f.gh)) s += QStringLiteral(" AND gh = :p4");
+    if (filtersEmployee(f.employee)) s += QStringLiteral(" AND gh = :p4");
     return s;
 }
 
@@ -132,19 +134,23 @@ void openList(Database& db, const Filter& f, Dataset& list) {
 }
 
 Totals readTotals(Database& db) {
+    // gzbtotal's columns and the members that hold them.
+    static const std::pair<const char*, double Totals::*> sums[] = {
+        {"totalqty", &Totals::count},     {"jge", &Totals::pieceWages},     {"spellje", &Totals::shiftWages},
+        {"pointje", &Totals::pointWages}, {"overje", &Totals::overtimePay}, {"yfgz", &Totals::grossPay},
+        {"sfgz", &Totals::netPay}};
+    const int grossColumn = 5, workshopColumn = 7;
+    QStringList columns;
+    for (const auto& [column, member] : sums)
+        columns << QString::fromLatin1(column);
+    columns << QStringLiteral("branchname");
     Totals t;
-    Query q(db, QStringLiteral("SELECT totalqty, jge, spellje, pointje, overje, yfgz, sfgz, branchname "
-                               "FROM gzbtotal"));
+    Query q(db, QStringLiteral("SELECT %1 FROM gzbtotal").arg(columns.join(QStringLiteral(", "))));
     if (!q.next()) return t;
-    t.count = q.real(0);
-    t.hasSums = !q.isNull(5);
-    t.jge = q.real(1);
-    t.spellje = q.real(2);
-    t.pointje = q.real(3);
-    t.overje = q.real(4);
-    t.yfgz = q.real(5);
-    t.sfgz = q.real(6);
-    t.branchname = q.text(7);
+    for (int i = 0; i < int(std::size(sums)); ++i)
+        t.*sums[i].second = q.real(i);
+    t.hasSums = !q.isNull(grossColumn);
+    t.workshop = q.text(workshopColumn);
     return t;
 }
 

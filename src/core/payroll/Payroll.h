@@ -61,19 +61,25 @@ struct Filter {
     QDate from;
     QDate to;
     QString workshop; // workshop (department) name, compared with gzb.branchname; empty: all
-    QString gh;       // employee number; empty or "0000": all
+    QString employee; // employee number (gzb.gh); empty or "0000": all
     Mode mode = Mode::Current;
 };
 
-// The totals row of gzbtotal. Sums are absent (hasSums false) when no row was selected.
+// The totals row of gzbtotal. Sums are absent (hasSums false) when no row was selected. Its
+// columns are named in Payroll.cpp (readTotals).
 struct Totals {
-    double count = 0;
+    double count = 0; // rows summed
     bool hasSums = false;
-    double jge = 0, spellje = 0, pointje = 0, overje = 0, yfgz = 0, sfgz = 0;
-    QString branchname;
+    double pieceWages = 0;  // 计件工资
+    double shiftWages = 0;  // 班工资
+    double pointWages = 0;  // 计分工资
+    double overtimePay = 0; // 加班工资
+    double grossPay = 0;    // 应发工资
+    double netPay = 0;      // 实发工资
+    QString workshop;       // 车间部门: the workshop filter, empty for all
 };
 
-// The payroll refresh: remembers the period, recomputes yfgz and sfgz of every row of the period
+// The payroll refresh: remembers the period, recomputes gross and net pay of every row of the period
 // (whatever the mode), rewrites the totals row and, when `list` is given, reopens it on the
 // selected rows ordered by department and employee. An invalid date raises the conversion error
 // before anything is written. All writes happen in one transaction.

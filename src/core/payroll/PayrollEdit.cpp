@@ -75,7 +75,7 @@ void EditForm::load(Database& db, const PayrollRowKey& key) {
     Query q(
         db,
         QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3").arg(cols.join(u',')),
-        {key.gh, key.nf, key.yf});
+        {key.employee, key.year, key.month});
     if (!q.next()) throw databaseError(QStringLiteral("工资记录已不存在"));
     boxes_.clear();
     stored_.clear();
@@ -88,15 +88,15 @@ void EditForm::load(Database& db, const PayrollRowKey& key) {
     }
     boxes_.insert(QStringLiteral("remark"), q.text(i++));
     branchName_ = q.text(i++);
-    gh_ = q.text(i++);
-    xm_ = q.text(i++);
-    etdate_ = q.text(i++);
+    employeeNumber_ = q.text(i++);
+    name_ = q.text(i++);
+    workDate_ = q.text(i++);
     loaded_ = boxes_;
     key_ = key;
 }
 
 QDate EditForm::date(const QDate& today) const {
-    const QDate d = dateFromStored(etdate_);
+    const QDate d = dateFromStored(workDate_);
     return d.isValid() ? d : today;
 }
 
@@ -201,7 +201,7 @@ Outcome<> EditForm::save(Database& db) {
             Query q(db,
                     QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
                         .arg(amountFields().join(u','), db.dialect().lockRows()),
-                    {key_->gh, key_->nf, key_->yf});
+                    {key_->employee, key_->year, key_->month});
             if (!q.next()) return refuse(goneMessage());
             int i = 0;
             for (const QString& f : amountFields()) {
@@ -213,7 +213,7 @@ Outcome<> EditForm::save(Database& db) {
             }
         }
         QStringList sets;
-        Params p{key_->gh, key_->nf, key_->yf};
+        Params p{key_->employee, key_->year, key_->month};
         QHash<QString, double> written;
         for (const QString& f : savedFields()) {
             double v = value(boxes_, f);
@@ -277,7 +277,7 @@ PayrollRowKey payrollRowKey(const Dataset& list, int row) {
 std::optional<PayrollRowKey> findPayrollRow(Database& db, const QString& gh, int year, int month) {
     PayrollRowKey key{gh, QString::number(year), QString::number(month)};
     Query q(db, QStringLiteral("SELECT 1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3"),
-            {key.gh, key.nf, key.yf});
+            {key.employee, key.year, key.month});
     if (!q.next()) return std::nullopt;
     return key;
 }

@@ -20,7 +20,7 @@ namespace gz::payroll {
 
 // A payroll row is identified by the employee number with the year and month, as stored (texts).
 struct PayrollRowKey {
-    QString gh, nf, yf;
+    QString employee, year, month; // gzb's gh, nf, yf
 };
 
 class EditForm {
@@ -36,8 +36,8 @@ public:
 
     // What the read-only boxes show.
     QString branchName() const { return branchName_; }
-    QString employeeNumber() const { return gh_; }
-    QString name() const { return xm_; }
+    QString employeeNumber() const { return employeeNumber_; }
+    QString name() const { return name_; }
     // The row's work date, or `today` when the row has none.
     QDate date(const QDate& today = QDate::currentDate()) const;
 
@@ -76,7 +76,7 @@ private:
     double value(const QHash<QString, QString>& boxes, const QString& field) const;
 
     std::optional<PayrollRowKey> key_;
-    QString branchName_, gh_, xm_, etdate_;
+    QString branchName_, employeeNumber_, name_, workDate_;
     QHash<QString, QString> boxes_;
     QHash<QString, QString> loaded_; // box texts as loaded
     QHash<QString, double> stored_;  // stored values as loaded

@@ -22,14 +22,14 @@ constexpr qint64 kMonthOfLines = 32LL * 1024 * 1024;
 
 // :p3 workshop number, :p4 employee number, :p5 product name (all trimmed).
 Params filterParams(const SummaryFilter& f) {
-    return {dateToStored(f.from), dateToStored(f.to), f.branchId.trimmed(), f.gh.trimmed(),
+    return {dateToStored(f.from), dateToStored(f.to), f.branchId.trimmed(), f.employee.trimmed(),
             f.product.trimmed()};
 }
 
 QString filterConditions(const SummaryFilter& f) {
     QString s;
     if (!f.branchId.trimmed().isEmpty()) s += QStringLiteral(" AND branchid = :p3");
-    if (filtersEmployee(f.gh)) s += QStringLiteral(" AND gh = :p4");
+    if (filtersEmployee(f.employee)) s += QStringLiteral(" AND gh = :p4");
     if (!f.product.trimmed().isEmpty()) s += QStringLiteral(" AND prowork = :p5");
     return s;
 }
@@ -131,11 +131,11 @@ SummaryTotals readSummaryTotals(Database& db) {
     Query q(db, QStringLiteral("SELECT hjsl, amount, hjovertime, hjoverje, branchname FROM totallist"));
     if (!q.next()) return t;
     t.hasSums = !q.isNull(1) || !q.isNull(0);
-    t.hjsl = q.real(0);
+    t.quantity = q.real(0);
     t.amount = q.real(1);
-    t.hjovertime = q.real(2);
-    t.hjoverje = q.real(3);
-    t.branchname = q.text(4);
+    t.overtimeHours = q.real(2);
+    t.overtimePay = q.real(3);
+    t.workshop = q.text(4);
     return t;
 }
 

@@ -23,17 +23,21 @@ struct SummaryFilter {
     QDate from;
     QDate to;
     QString branchId;     // workshop number, compared with the line's branchid; empty: all
-    QString gh;           // employee number; empty or "0000": all
+    QString employee;     // employee number (the line's gh); empty or "0000": all
     QString product;      // exact process name (prowork); empty: all
     QString workshopName; // the caption kept in the totals row
 };
 
-// The totals row of totallist; hjovertime and hjoverje only for a kind whose summary totals
-// overtime. The sums are absent (hasSums false) when no line matched.
+// The totals row of totallist (its columns are named in readSummaryTotals); the overtime sums only
+// for a kind whose summary totals overtime. The sums are absent (hasSums false) when no line
+// matched.
 struct SummaryTotals {
     bool hasSums = false;
-    double hjsl = 0, amount = 0, hjovertime = 0, hjoverje = 0;
-    QString branchname;
+    double quantity = 0;      // hjsl: pieces, points or shifts
+    double amount = 0;        // amount: the wages
+    double overtimeHours = 0; // hjovertime
+    double overtimePay = 0;   // hjoverje
+    QString workshop;         // branchname: the workshop filter's caption
 };
 
 // The summary refresh: remembers the period, rewrites the totals row and, when `list` is given,

@@ -199,9 +199,9 @@ void writePayroll(Database& db, const Filter& filter, TableSink& sink) {
                 QStringLiteral("pointje"), QStringLiteral("overje"), QStringLiteral("yfgz"),
                 QStringLiteral("sfgz"), QStringLiteral("branchname")},
                {n, n, n, n, n, n, n, CellKind::Text});
-    sink.row({QVariant(t.count), sumCell(t.hasSums, t.jge), sumCell(t.hasSums, t.spellje),
-              sumCell(t.hasSums, t.pointje), sumCell(t.hasSums, t.overje), sumCell(t.hasSums, t.yfgz),
-              sumCell(t.hasSums, t.sfgz), QVariant(t.branchname)});
+    sink.row({QVariant(t.count), sumCell(t.hasSums, t.pieceWages), sumCell(t.hasSums, t.shiftWages),
+              sumCell(t.hasSums, t.pointWages), sumCell(t.hasSums, t.overtimePay),
+              sumCell(t.hasSums, t.grossPay), sumCell(t.hasSums, t.netPay), QVariant(t.workshop)});
 }
 
 void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter, TableSink& sink) {
@@ -215,16 +215,16 @@ void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& f
     const CellKind n = CellKind::Number;
     QStringList names{QStringLiteral("hjsl"), QStringLiteral("amount")};
     std::vector<CellKind> kinds{n, n};
-    std::vector<QVariant> cells{sumCell(t.hasSums, t.hjsl), sumCell(t.hasSums, t.amount)};
+    std::vector<QVariant> cells{sumCell(t.hasSums, t.quantity), sumCell(t.hasSums, t.amount)};
     if (kind.summary.totalsOvertime) {
         names << QStringLiteral("hjovertime") << QStringLiteral("hjoverje");
         kinds.insert(kinds.end(), {n, n});
-        cells.push_back(sumCell(t.hasSums, t.hjovertime));
-        cells.push_back(sumCell(t.hasSums, t.hjoverje));
+        cells.push_back(sumCell(t.hasSums, t.overtimeHours));
+        cells.push_back(sumCell(t.hasSums, t.overtimePay));
     }
     names << QStringLiteral("branchname");
     kinds.push_back(CellKind::Text);
-    cells.push_back(t.branchname);
+    cells.push_back(t.workshop);
     sink.begin(names, kinds);
     sink.row(cells);
 }

@@ -10,14 +10,10 @@ namespace gz {
 class Database;
 
 struct RunValues {
-    QString databasePath;
     QString operatorNumber;   // empty until the first login
     QString operatorPassword; // as typed at login
     QString imeName;          // input method for Chinese text fields
-    QString entryMode;        // copy of config.bcszbj
-    QString documentNumber;
-    QString newDocument = QStringLiteral("F"); // "T"/"F"
-    int pickerMode = 0;
+    QString entryMode;        // copy of config.bcszbj: "T" the piece-rate entry takes scanned codes
     QString firstActivation = QStringLiteral("F");
     // Display formats of the options, applied by every grid that shows these columns.
     QString amountFormat = QStringLiteral("0.00");

@@ -51,11 +51,11 @@ QString workshopTooLongMessage() {
 // under one.
 void setLineEmployee(Database& db, const DocumentKind& kind, const QString& key, const QVariant& value,
                      const EmployeeInfo& e) {
-    Params p{e.id, e.name, e.basegz, value};
+    Params p{e.id, e.name, e.fixedWage, value};
     QString sets = QStringLiteral("gh = :p1, xm = :p2, basegz = :p3");
     if (kind.priceFromEmployee) {
         sets += QStringLiteral(", dj = :p5");
-        p.push_back(e.dj);
+        p.push_back(e.shiftPrice);
     }
     db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p4").arg(kind.lineTable, sets, key), p);
 }
@@ -67,7 +67,7 @@ void setLineProduct(Database& db, const DocumentKind& kind, qint64 line, const P
     QString sets = QStringLiteral("id = :p1, prowork = :p2");
     if (kind.priceFromProduct) {
         sets += QStringLiteral(", dj = :p4");
-        p.push_back(item.jgj);
+        p.push_back(item.price);
     }
     db.exec(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p3").arg(kind.lineTable, sets, db.dialect().rowKey()),
@@ -77,7 +77,7 @@ void setLineProduct(Database& db, const DocumentKind& kind, qint64 line, const P
 // What 转抄 takes into the new header: workshop, dedicated employee and (from the entry window)
 // the remark.
 struct CopiedHeader {
-    QString branchId, branchName, gh, xm;
+    QString branchId, branchName, employee, employeeName;
     QVariant remark;
 };
 
@@ -128,7 +128,7 @@ QString copyDocument(Database& db, const DocumentKind& kind, const QString& from
     db.exec(QStringLiteral("INSERT INTO %1 (intno, pass, billdate, remark, branchid, branchname, gh, xm) "
                            "VALUES (:p1, 0, :p2, :p3, :p4, :p5, :p6, :p7)")
                 .arg(kind.headerTable),
-            {no, dateToStored(today), h.remark, h.branchId, h.branchName, h.gh, h.xm});
+            {no, dateToStored(today), h.remark, h.branchId, h.branchName, h.employee, h.employeeName});
     copyLines(db, kind, from, no, today);
     return no;
 }
@@ -160,12 +160,12 @@ std::optional<DocumentHeader> headerRead(Database& db, const DocumentKind& kind,
     h.intno = q.text(0);
     h.branchId = q.text(1);
     h.branchName = q.text(2);
-    h.gh = q.text(3);
-    h.xm = q.text(4);
+    h.employee = q.text(3);
+    h.employeeName = q.text(4);
     h.remark = q.text(5);
     h.billDate = dateFromStored(q.text(6));
     h.workDate = dateFromStored(q.text(7));
-    h.hjsl = q.real(8);
+    h.quantity = q.real(8);
     h.amount = q.real(9);
     h.pass = q.integer(10) != 0;
     h.cancel = q.integer(11) != 0;
@@ -227,8 +227,8 @@ DocumentSession DocumentSession::open(Database& db, const DocumentKind& kind, co
     s.boxes_.docNo = h->intno;
     s.boxes_.branchId = h->branchId;
     s.boxes_.branchName = h->branchName;
-    s.boxes_.gh = h->gh;
-    s.boxes_.xm = h->xm;
+    s.boxes_.employee = h->employee;
+    s.boxes_.employeeName = h->employeeName;
     s.boxes_.billDate = h->billDate;
     s.boxes_.workDate = h->workDate.isValid() ? h->workDate : today;
     s.boxes_.remark = h->remark;
@@ -339,12 +339,12 @@ Outcome<> DocumentSession::leaveWorkshopBox() {
 }
 
 Outcome<> DocumentSession::leaveDedicatedEmployeeBox() {
-    if (boxes_.gh.isEmpty()) return done();
-    if (kind_->padsDedicatedEmployee) boxes_.gh = padEmployeeNumber(boxes_.gh);
-    auto e = findEmployee(*db_, boxes_.gh);
+    if (boxes_.employee.isEmpty()) return done();
+    if (kind_->padsDedicatedEmployee) boxes_.employee = padEmployeeNumber(boxes_.employee);
+    auto e = findEmployee(*db_, boxes_.employee);
     if (!e) return refuse(QStringLiteral("查无此员工号！"));
-    boxes_.gh = e->id;
-    boxes_.xm = e->name;
+    boxes_.employee = e->id;
+    boxes_.employeeName = e->name;
     {
         Query q(*db_,
                 QStringLiteral("SELECT coalesce(gh, '') FROM %1 WHERE mainintno = :p1 ORDER BY intno")
@@ -363,8 +363,8 @@ Outcome<> DocumentSession::leaveDedicatedEmployeeBox() {
             }
         }
         if (mixed) {
-            boxes_.gh.clear();
-            boxes_.xm.clear();
+            boxes_.employee.clear();
+            boxes_.employeeName.clear();
             db_->exec(
                 QStringLiteral("UPDATE %1 SET gh = '', xm = '' WHERE intno = :p1").arg(kind_->headerTable),
                 {boxes_.docNo});
@@ -385,10 +385,10 @@ Outcome<> DocumentSession::leaveDedicatedEmployeeBox() {
 
 Outcome<QString> DocumentSession::addLine() {
     std::optional<EmployeeInfo> e;
-    if (!boxes_.gh.isEmpty()) {
-        e = findEmployee(*db_, boxes_.gh);
+    if (!boxes_.employee.isEmpty()) {
+        e = findEmployee(*db_, boxes_.employee);
         if (!e) {
-            boxes_.gh.clear();
+            boxes_.employee.clear();
             return refuse(QStringLiteral("查无此工号！"));
         }
     }
@@ -473,7 +473,7 @@ Outcome<> DocumentSession::quickEntry(const QString& text) {
 
 Outcome<QString> DocumentSession::addFilledLine(const FilledLine& f,
                                                 const std::function<Outcome<>(const QString&)>& sameWrite) {
-    const double amount = f.quantity * f.item.jgj;
+    const double amount = f.quantity * f.item.price;
     if (Outcome<> c =
             checkLimit(amount, Magnitude::Amount, columnCaption(kind_->lineTable, QStringLiteral("jge")));
         !c)
@@ -889,9 +889,10 @@ Outcome<QString> DocumentSession::copy() {
                                            QStringLiteral("附加说明"));
             !fits)
             return fits.refusal();
-        const QString n =
-            copyDocument(*db_, *kind_, boxes_.docNo,
-                         {boxes_.branchId, boxes_.branchName, boxes_.gh, boxes_.xm, boxes_.remark}, today_);
+        const QString n = copyDocument(
+            *db_, *kind_, boxes_.docNo,
+            {boxes_.branchId, boxes_.branchName, boxes_.employee, boxes_.employeeName, boxes_.remark},
+            today_);
         tx.commit();
         return n;
     });
@@ -912,8 +913,8 @@ Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& k
         auto h = lockHeader(db, kind, docNo);
         if (!h) return refuse(notFoundMessage());
         // The posted view's copy leaves the remark behind.
-        const QString no =
-            copyDocument(db, kind, docNo, {h->branchId, h->branchName, h->gh, h->xm, QVariant()}, today);
+        const QString no = copyDocument(
+            db, kind, docNo, {h->branchId, h->branchName, h->employee, h->employeeName, QVariant()}, today);
         tx.commit();
         return no;
     });

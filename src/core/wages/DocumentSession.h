@@ -25,21 +25,23 @@ class Database;
 
 // What the header boxes of the entry window hold.
 struct HeaderBoxes {
-    QString docNo;      // 单号
-    QString branchId;   // 车间号
-    QString branchName; // 车间名称
-    QString gh;         // 工号 (dedicated employee)
-    QString xm;         // 姓名
-    QDate billDate;     // 日期
-    QDate workDate;     // 加工日期
-    QString remark;     // 附加说明
+    QString docNo;        // 单号
+    QString branchId;     // 车间号
+    QString branchName;   // 车间名称
+    QString employee;     // 工号 (dedicated employee)
+    QString employeeName; // 姓名
+    QDate billDate;       // 日期
+    QDate workDate;       // 加工日期
+    QString remark;       // 附加说明
 };
 
 // A stored document header as read from the data file.
+// (The columns behind it: headerRead in DocumentSession.cpp.)
 struct DocumentHeader {
-    QString intno, branchId, branchName, gh, xm, remark;
+    QString intno, branchId, branchName, employee, employeeName, remark;
     QDate billDate, workDate;
-    double hjsl = 0, amount = 0;
+    double quantity = 0, amount = 0; // the lines' totals
+
     bool pass = false, cancel = false;
 };
 
@@ -116,7 +118,7 @@ public:
     // meanwhile. Returns the line number; the line becomes current.
     struct FilledLine {
         EmployeeInfo employee;
-        ProductInfo item; // jgj: the price the line takes
+        ProductInfo item; // its price is the one the line takes
         double quantity = 0;
         QString remark;
     };

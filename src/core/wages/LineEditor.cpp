@@ -83,8 +83,8 @@ Outcome<> leaveEmployeeNumber(Database& db, const DocumentKind& kind, LineEditor
     auto e = findEmployee(db, b.gh);
     if (!e) return refuse(QStringLiteral("查无此员工号！"));
     b.xm = e->name;
-    b.basegz = QString::number(e->basegz, 'f', 2);
-    if (kind.priceFromEmployee) b.dj = QString::number(e->dj, 'f', 2);
+    b.basegz = QString::number(e->fixedWage, 'f', 2);
+    if (kind.priceFromEmployee) b.dj = QString::number(e->shiftPrice, 'f', 2);
     return done();
 }
 
@@ -92,8 +92,8 @@ Outcome<> leaveEmployeeName(Database& db, const DocumentKind& kind, LineEditorBo
     auto e = findEmployeeByName(db, b.xm);
     if (!e) return refuse(QStringLiteral("查无此员工姓名！"));
     b.gh = e->id;
-    b.basegz = QString::number(e->basegz, 'f', 2);
-    if (kind.priceFromEmployee) b.dj = QString::number(e->dj, 'f', 2);
+    b.basegz = QString::number(e->fixedWage, 'f', 2);
+    if (kind.priceFromEmployee) b.dj = QString::number(e->shiftPrice, 'f', 2);
     return done();
 }
 
@@ -101,7 +101,7 @@ Outcome<> leaveProductNumber(Database& db, const DocumentKind& kind, LineEditorB
     auto p = findProduct(db, b.id);
     if (!p) return refuse(QStringLiteral("查无此货号！"));
     b.prowork = p->name;
-    if (kind.priceFromProduct) b.dj = QString::number(p->jgj, 'f', 3);
+    if (kind.priceFromProduct) b.dj = QString::number(p->price, 'f', 3);
     return done();
 }
 
@@ -109,7 +109,7 @@ Outcome<> leaveProductName(Database& db, const DocumentKind& kind, LineEditorBox
     auto p = findProductByName(db, b.prowork);
     if (!p) return refuse(QStringLiteral("查无此品名！"));
     b.id = p->id;
-    if (kind.priceFromProduct) b.dj = QString::number(p->jgj, 'f', 3);
+    if (kind.priceFromProduct) b.dj = QString::number(p->price, 'f', 3);
     return done();
 }
 

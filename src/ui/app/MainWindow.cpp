@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace gz::ui {
 
@@ -88,7 +89,7 @@ const CommandDef kCommands[] = {
 MainWindow::MainWindow(const ProgramFolder& folder, const QDate& today, QWidget* parent)
     : QMainWindow(parent), folder_(folder), today_(today) {
     setWindowTitle(baseTitle());
-    runValues() = RunValues(); // empty operator number, picker mode 0
+    runValues() = RunValues(); // empty operator number
     buildCommands();
     buildMenus();
     buildToolActions();
@@ -177,7 +178,7 @@ void MainWindow::runCommand(const QString& id) {
 void MainWindow::buildMenus() {
     struct Menu {
         const char* title;
-        QStringList ids;
+        std::vector<const char*> ids;
     };
     const Menu menus[] = {
         {"&S系统管理", {"operators", "switchOperator", "-", "initialise", "options", "-", "exit"}},
@@ -194,7 +195,8 @@ void MainWindow::buildMenus() {
     for (const Menu& m : menus) {
         auto* menu = new QMenu(QString::fromUtf8(m.title), this); // into the menu bar when the window appears
         menus_ << menu;
-        for (const QString& id : m.ids) {
+        for (const char* name : m.ids) {
+            const QString id = QString::fromLatin1(name);
             if (id == QStringLiteral("-")) {
                 menu->addSeparator();
                 continue;
@@ -476,7 +478,6 @@ void MainWindow::startUp() {
     if (db_ || ended_ || closing_) return;
     // 1. today's date in the third status panel
     setStatusText(2, QStringLiteral("当前日期:") + appDateFormat().format(today_));
-    runValues().databasePath = folder_.dataFile();
     setErrorLogFolder(&folder_);
     // 2. connect (a missing file is created fresh). The first text measured loads the fonts, which
     // takes a moment: let that happen while the data file may still be opening beside.

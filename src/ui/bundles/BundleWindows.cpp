@@ -399,7 +399,7 @@ void NewBundlesWindow::pickProcesses() {
     pickProduct(
         this, ctx_, PickerMode::PieceDocument,
         [this](const ProductChoice& c) {
-            addProcess({c.product.id, c.product.name, c.product.jgj});
+            addProcess({c.product.id, c.product.name, c.product.price});
         },
         this);
 }
@@ -410,7 +410,7 @@ KindId NewBundlesWindow::documentKind() const {
 
 Outcome<> NewBundlesWindow::importProducts(const std::vector<ProductInfo>& products) {
     for (const ProductInfo& p : products)
-        addProcess({p.id, p.name, p.jgj});
+        addProcess({p.id, p.name, p.price});
     return done();
 }
 

@@ -93,7 +93,7 @@ DepartmentBoxes DepartmentEditor::boxes() const {
 }
 
 void DepartmentEditor::setBoxes(const DepartmentBoxes& b) {
-    const QString values[] = {b.id, b.name, b.tel, b.fax, b.movetel, b.email, b.addr, b.persondeal};
+    const QString values[] = {b.id, b.name, b.phone, b.fax, b.mobile, b.email, b.address, b.contact};
     for (int i = 0; i < 8; ++i)
         boxes_[i]->setText(values[i]);
 }

@@ -1,7 +1,6 @@
 #include "ui/master/MasterListWindow.h"
 
 #include "core/data/Errors.h"
-#include "core/session/RunValues.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Windows.h"
 
@@ -57,7 +56,6 @@ MasterListWindow::MasterListWindow(const MasterContext& ctx, MasterList& list, P
                                    PickerMode mode, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), list_(list), kind_(kind), mode_(mode) {
     slot(kind) = this;
-    if (picking()) runValues().pickerMode = int(mode);
     bar_ = new QToolBar(this);
     bar_->setMovable(false);
     bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -265,7 +263,6 @@ void MasterListWindow::showMaximisedOnScreen() {
 
 void MasterListWindow::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->close();
-    if (picking()) runValues().pickerMode = 0;
     model_->setDataset(nullptr);
     list_.rows().close();
     QMainWindow::closeEvent(e);

@@ -154,8 +154,8 @@ QWidget* OptionsWindow::buildCompanyPage() {
 
 void OptionsWindow::loadCompanyPage() {
     const CompanyProfile p = loadCompany(ctx_.db);
-    const QString values[] = {p.name, p.name1, p.addr,     p.addr1, p.tel1, p.tel2,
-                              p.tel3, p.fax,   p.postcode, p.email, p.url};
+    const QString values[] = {p.name,   p.englishName, p.address,  p.englishAddress, p.phone1, p.phone2,
+                              p.phone3, p.fax,         p.postcode, p.email,          p.url};
     const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址",
                               "电话1",        "电话2",        "电话3",        "传真",
                               "邮政编码",     "电子邮箱",     "公司网址"};
@@ -189,12 +189,12 @@ void OptionsWindow::saveCompanyPage() {
     CompanyProfile p;
     auto t = [this](const char* c) { return box(QString::fromUtf8(c))->text(); };
     p.name = t("公司中文名称");
-    p.name1 = t("公司英文名称");
-    p.addr = t("公司中文地址");
-    p.addr1 = t("公司英文地址");
-    p.tel1 = t("电话1");
-    p.tel2 = t("电话2");
-    p.tel3 = t("电话3");
+    p.englishName = t("公司英文名称");
+    p.address = t("公司中文地址");
+    p.englishAddress = t("公司英文地址");
+    p.phone1 = t("电话1");
+    p.phone2 = t("电话2");
+    p.phone3 = t("电话3");
     p.fax = t("传真");
     p.postcode = t("邮政编码");
     p.email = t("电子邮箱");

@@ -80,7 +80,7 @@ ProductBoxes ProductEditor::boxes() const {
 }
 
 void ProductEditor::setBoxes(const ProductBoxes& b) {
-    const QString values[] = {b.id, b.name, b.jgj, b.fdjgj, b.remark};
+    const QString values[] = {b.id, b.name, b.price, b.floatingPrice, b.remark};
     for (int i = 0; i < 5; ++i)
         boxes_[i]->setText(values[i]);
 }

@@ -1,6 +1,5 @@
 #include "ui/app/AreaCommands.h"
 
-#include "core/session/RunValues.h"
 #include "core/wages/DocumentKind.h"
 #include "ui/app/MainWindow.h"
 #include "ui/common/Windows.h"
@@ -34,7 +33,6 @@ void openCentred(MainWindow& w, QPointer<Window>& open, std::function<Window*()>
 void installPayrollCommands(MainWindow& w) {
     w.setCommandHandler(QStringLiteral("payroll"), [&w] {
         if (!w.database()) return;
-        runValues().newDocument = QStringLiteral("F");
         static QPointer<PayrollWindow> open;
         openCentred<PayrollWindow>(w, open, [&w] { return new PayrollWindow(MasterContext::of(w)); });
     });

@@ -104,7 +104,7 @@ payroll::Filter PayrollWindow::filterFromBoxes(payroll::Mode mode) const {
     f.from = boxes_->from();
     f.to = boxes_->to();
     f.workshop = boxes_->workshopName();
-    f.gh = boxes_->employee();
+    f.employee = boxes_->employee();
     f.mode = mode;
     return f;
 }
@@ -191,7 +191,8 @@ void PayrollWindow::showSaved(int row, const payroll::Totals& totals) {
 
 void PayrollWindow::showTotals(const payroll::Totals& t) {
     totals_ = t;
-    const double values[] = {t.count, t.jge, t.spellje, t.pointje, t.overje, t.yfgz, t.sfgz};
+    const double values[] = {t.count,       t.pieceWages, t.shiftWages, t.pointWages,
+                             t.overtimePay, t.grossPay,   t.netPay};
     QStringList texts;
     for (int i = 0; i < 7; ++i)
         texts << payroll::totalText(values[i], i == 0 ? 0 : 2);
@@ -218,7 +219,6 @@ void PayrollWindow::setCurrentRow(int row) {
 
 void PayrollWindow::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->deleteLater();
-    runValues().pickerMode = 0;
     QWidget::closeEvent(e);
 }
 

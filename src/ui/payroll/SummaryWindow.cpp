@@ -2,14 +2,12 @@
 
 #include "core/data/Dataset.h"
 #include "core/payroll/FilterBoxes.h"
-#include "core/session/RunValues.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/payroll/FilterBoxes.h"
 #include "ui/payroll/PayrollGrid.h"
 #include "ui/payroll/PayrollPrinting.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -71,7 +69,7 @@ payroll::SummaryFilter SummaryWindow::filterFromBoxes() const {
     f.from = boxes_->from();
     f.to = boxes_->to();
     f.branchId = boxes_->workshopNumber();
-    f.gh = boxes_->employee();
+    f.employee = boxes_->employee();
     f.product = boxes_->product();
     f.workshopName = boxes_->workshopName();
     return f;
@@ -99,13 +97,9 @@ void SummaryWindow::print() {
 void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {
     totals_ = t;
     // The overtime hours with one decimal.
-    showTotalTexts({payroll::totalText(t.hjsl, 0), payroll::totalText(t.amount, 2),
-                    payroll::totalText(t.hjovertime, 1), payroll::totalText(t.hjoverje, 2)});
+    showTotalTexts({payroll::totalText(t.quantity, 0), payroll::totalText(t.amount, 2),
+                    payroll::totalText(t.overtimeHours, 1), payroll::totalText(t.overtimePay, 2)});
 }
 
-void SummaryWindow::closeEvent(QCloseEvent* e) {
-    runValues().pickerMode = 0;
-    QWidget::closeEvent(e);
-}
 
 } // namespace gz::ui

@@ -35,9 +35,6 @@ public:
     payroll::SummaryTotals totals() const { return totals_; }
     DatasetModel* model() const { return model_; }
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
     payroll::SummaryFilter filterFromBoxes() const;
     void showTotals(const payroll::SummaryTotals& t);

@@ -1,7 +1,6 @@
 #include "ui/wages/DocumentEntryWindow.h"
 
 #include "core/data/Formats.h"
-#include "core/session/RunValues.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"
 #include "ui/common/Prompter.h"
@@ -68,7 +67,7 @@ DocumentEntryWindow::DocumentEntryWindow(const MasterContext& ctx, DocumentSessi
     statusBar()->setSizeGripEnabled(false);
     pushBoxes();
     const DocumentHeader h = session_->header();
-    qtyTotal_->setText(fixed(h.hjsl, 1));
+    qtyTotal_->setText(fixed(h.quantity, 1));
     amountTotal_->setText(fixed(h.amount, 2));
     showLines();
     scan_ = ScanEntry::attachIfChosen(this);
@@ -287,8 +286,8 @@ void DocumentEntryWindow::pullBoxes() {
     HeaderBoxes& b = session_->boxes();
     b.branchId = workshop_->text().trimmed();
     b.branchName = workshopName_->text();
-    b.gh = employee_->text().trimmed();
-    b.xm = name_->text();
+    b.employee = employee_->text().trimmed();
+    b.employeeName = name_->text();
     b.billDate = billDate_->date();
     b.workDate = workDate_->date();
     b.remark = remark_->text();
@@ -299,8 +298,8 @@ void DocumentEntryWindow::pushBoxes() {
     number_->setText(b.docNo);
     workshop_->setText(b.branchId);
     workshopName_->setText(b.branchName);
-    employee_->setText(b.gh);
-    name_->setText(b.xm);
+    employee_->setText(b.employee);
+    name_->setText(b.employeeName);
     billDate_->setDate(b.billDate);
     workDate_->setDate(b.workDate);
     remark_->setText(b.remark);
@@ -308,7 +307,7 @@ void DocumentEntryWindow::pushBoxes() {
 
 void DocumentEntryWindow::showTotals() {
     const DocumentHeader h = session_->header();
-    qtyTotal_->setText(fixed(h.hjsl, 1));
+    qtyTotal_->setText(fixed(h.quantity, 1));
     amountTotal_->setText(fixed(h.amount, 2));
 }
 
@@ -341,8 +340,8 @@ bool DocumentEntryWindow::leaveDedicatedEmployee() {
     leaving_ = true;
     pullBoxes();
     const auto outcome = session_->leaveDedicatedEmployeeBox();
-    employee_->setText(session_->boxes().gh);
-    name_->setText(session_->boxes().xm);
+    employee_->setText(session_->boxes().employee);
+    name_->setText(session_->boxes().employeeName);
     const bool ok = carriedOut(this, outcome);
     if (ok) {
         showLines();
@@ -532,7 +531,6 @@ void DocumentEntryWindow::copyDocument() {
         BusyCursor busy;
         outcome = session_->copy();
     }
-    runValues().documentNumber = session_->number();
     pushBoxes();
     showLines();
     showTotals();
@@ -554,7 +552,7 @@ void DocumentEntryWindow::quickEntry() {
     pullBoxes();
     const auto outcome = session_->quickEntry(quick_->text().trimmed());
     if (!carriedOut(this, outcome)) {
-        if (session_->boxes().gh.isEmpty() && !employee_->text().trimmed().isEmpty()) {
+        if (session_->boxes().employee.isEmpty() && !employee_->text().trimmed().isEmpty()) {
             // The dedicated employee has gone in the meantime: the new line could not take it.
             employee_->clear();
             showLines();

@@ -198,14 +198,12 @@ void DocumentListWindow::findDocuments() {
 }
 
 void DocumentListWindow::newDocument() {
-    runValues().newDocument = QStringLiteral("T");
     std::unique_ptr<DocumentEntryWindow> w;
     {
         BusyCursor busy;
         w = std::make_unique<DocumentEntryWindow>(
             ctx_, DocumentSession::startNew(ctx_.db, list_.kind(), ctx_.today));
     }
-    runValues().documentNumber = w->session().number();
     // Every document again, whatever the last search was; the new one is current.
     list_.openAll();
     model_->reload();
@@ -235,7 +233,6 @@ void DocumentListWindow::openDocument(const QString& docNo) {
         prompter().message(this, QStringLiteral("查无单据不能进入明细表!"));
         return;
     }
-    runValues().documentNumber = docNo;
     QWidget* w = nullptr;
     if (header->pass) {
         auto* view = new PostedViewWindow(ctx_, list_.kind(), docNo);
@@ -243,7 +240,6 @@ void DocumentListWindow::openDocument(const QString& docNo) {
         connect(view, &PostedViewWindow::copied, this, [this](const QString& no) { pendingCopy_ = no; });
         w = view;
     } else {
-        runValues().newDocument = QStringLiteral("F");
         std::unique_ptr<DocumentEntryWindow> entry;
         {
             BusyCursor busy;

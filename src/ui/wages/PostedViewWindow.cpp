@@ -116,11 +116,11 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
         number->setText(h->intno);
         workshop->setText(h->branchId);
         workshopName->setText(h->branchName);
-        employee->setText(h->gh);
-        name->setText(h->xm);
+        employee->setText(h->employee);
+        name->setText(h->employeeName);
         date->setText(h->billDate.isValid() ? appDateFormat().format(h->billDate) : QString());
         remark->setText(h->remark);
-        qty->setText(QString::number(h->hjsl, 'f', 1));
+        qty->setText(QString::number(h->quantity, 'f', 1));
         amount->setText(QString::number(h->amount, 'f', 2));
     }
     openDocumentLines(lines_, ctx.db, kind, docNo);
@@ -180,7 +180,6 @@ void PostedViewWindow::copyDocument() {
         if (!carriedOut(this, outcome)) return;
         copy = outcome.value();
     }
-    runValues().documentNumber = copy;
     emit documentChanged(copy);
     close();
     emit copied(copy);

@@ -1,6 +1,5 @@
 #include "ui/app/AreaCommands.h"
 
-#include "core/session/RunValues.h"
 #include "core/wages/DocumentKind.h"
 #include "ui/app/MainWindow.h"
 #include "ui/common/ErrorReporting.h"
@@ -28,7 +27,6 @@ void openDocumentList(MainWindow& w, KindId id) {
         return;
     }
     guarded(&w, [&w, &open, id] {
-        runValues().newDocument = QStringLiteral("F");
         auto* list = new DocumentListWindow(MasterContext::of(w), documentKind(id));
         open = list;
         w.openFunctionWindow(list);

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(r.value().kind == bundles::ScannedCode::Kind::Coupon, coupon);
         QCOMPARE(r.value().bundle, bundle);
         QCOMPARE(r.value().seq, seq);
-        QCOMPARE(r.value().gh, gh);
+        QCOMPARE(r.value().employee, gh);
     }
 
     // Any one character changed, and any two neighbours swapped, is a code of nothing.
@@ -378,7 +378,7 @@ private slots:
         Factory f;
         const QString bundle = issueBatch(f).first();
         DocumentSession s = newDocument(f);
-        s.boxes().gh = QStringLiteral("0007");
+        s.boxes().employee = QStringLiteral("0007");
         QCOMPARE(said(s.leaveDedicatedEmployeeBox()), kDone);
         CouponScanner scan(s);
         // The dedicated employee stands for a badge.

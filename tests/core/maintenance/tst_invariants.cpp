@@ -42,11 +42,12 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("named");
         QTest::newRow("payroll row off by a cent and a half")
-            << "UPDATE gzb SET jge = jge + 0.015 WHERE gh = '0007'" << "gzb: 工号 0007 2025年3月 jge";
-        QTest::newRow("line without its document")
-            << "DELETE FROM jjgzlist" << "jjgzdetail: 2 条明细没有单据";
-        QTest::newRow("posted line changed afterwards")
-            << "UPDATE jjgzdetail SET jge = 99 WHERE jge = 12.5" << "已过帐明细合计 102.250000";
+            << "UPDATE gzb SET jge = jge + 0.015 WHERE gh = '0007'"
+            << "gzb: 工号 0007 2025年3月 jge";
+        QTest::newRow("line without its document") << "DELETE FROM jjgzlist"
+                                                   << "jjgzdetail: 2 条明细没有单据";
+        QTest::newRow("posted line changed afterwards") << "UPDATE jjgzdetail SET jge = 99 WHERE jge = 12.5"
+                                                        << "已过帐明细合计 102.250000";
     }
     void brokenOnesAreNamed() {
         QFETCH(QString, damage);
@@ -69,7 +70,8 @@ private slots:
         f.db().exec(QStringLiteral("UPDATE jjgzdetail SET intno = '0000000777'"));
         QCOMPARE(ensureIndexes(f.db()), 1); // a plain index in place of the unique one
         QVERIFY(f.db().indexNames().contains(QStringLiteral("ix_jjgzdetail_intno")));
-        QVERIFY(brokenInvariants(f.db()).contains(QStringLiteral("jjgzdetail: 内部编号 0000000777 重复 2 次")));
+        QVERIFY(
+            brokenInvariants(f.db()).contains(QStringLiteral("jjgzdetail: 内部编号 0000000777 重复 2 次")));
         // A new line still gets a number of its own, and a line is still changed alone.
         Transaction tx(f.db());
         QCOMPARE(nextInternalNumber(f.db(), QStringLiteral("jjgzdetail")), QStringLiteral("0000000778"));

@@ -41,13 +41,13 @@ EmployeeBoxes employee(const QString& id, const QString& name, const QString& de
     EmployeeBoxes b;
     b.id = id;
     b.name = name;
-    b.szbm = dep;
-    b.xb = QStringLiteral("男");
-    b.csny = QStringLiteral("1990-05-01");
-    b.rcrq = QStringLiteral("2020-01-02");
-    b.high = QStringLiteral("170");
-    b.dj = QStringLiteral("35.5");
-    b.basegz = QStringLiteral("1200");
+    b.department = dep;
+    b.sex = QStringLiteral("男");
+    b.birthDate = QStringLiteral("1990-05-01");
+    b.entryDate = QStringLiteral("2020-01-02");
+    b.height = QStringLiteral("170");
+    b.shiftPrice = QStringLiteral("35.5");
+    b.fixedWage = QStringLiteral("1200");
     return b;
 }
 
@@ -120,7 +120,7 @@ private slots:
         DepartmentBoxes b;
         b.id = id;
         b.name = name;
-        b.tel = QStringLiteral("0755-1234");
+        b.phone = QStringLiteral("0755-1234");
         Answers a;
         const EditorState state{adding ? EditMode::Add : EditMode::Edit,
                                 adding ? QString() : QStringLiteral("0000000002")};
@@ -255,13 +255,13 @@ private slots:
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
         const EmployeeBoxes b = newEmployeeBoxes(db, kToday);
         QCOMPARE(b.id, QStringLiteral("0001"));
-        QCOMPARE(b.xb, QStringLiteral("男"));
-        QCOMPARE(b.mz, QStringLiteral("汉族"));
-        QCOMPARE(b.zkck, QStringLiteral("正常"));
-        QCOMPARE(b.hyzk, QStringLiteral("未婚"));
-        QCOMPARE(b.whcd, QStringLiteral("初中"));
-        QCOMPARE(b.csny, QStringLiteral("2025-03-15"));
-        QCOMPARE(b.high, QStringLiteral("0"));
+        QCOMPARE(b.sex, QStringLiteral("男"));
+        QCOMPARE(b.ethnicity, QStringLiteral("汉族"));
+        QCOMPARE(b.health, QStringLiteral("正常"));
+        QCOMPARE(b.maritalStatus, QStringLiteral("未婚"));
+        QCOMPARE(b.education, QStringLiteral("初中"));
+        QCOMPARE(b.birthDate, QStringLiteral("2025-03-15"));
+        QCOMPARE(b.height, QStringLiteral("0"));
         EmployeeBoxes typed = b;
         typed.name = QStringLiteral("张三");
         typed.szbm = QStringLiteral("一车间");
@@ -305,8 +305,10 @@ private slots:
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
         EmployeeBoxes b = newEmployeeBoxes(db, kToday);
         b.name = QStringLiteral("张三");
-        b.szbm = QStringLiteral("一车间");
-        (box == QLatin1String("basegz") ? b.basegz : box == QLatin1String("dj") ? b.dj : b.high) = text;
+        b.department = QStringLiteral("一车间");
+        (box == QLatin1String("basegz") ? b.fixedWage
+         : box == QLatin1String("dj")   ? b.shiftPrice
+                                        : b.height) = text;
         Answers a;
         const Outcome<QString> r = saveEmployee(db, {}, b, a.confirm(), kToday);
         QCOMPARE(r.message(), refusal);
@@ -433,10 +435,10 @@ private slots:
         Database& db = home.db();
         addBranch(db, QStringLiteral("0000000001"), QStringLiteral("0001"), QStringLiteral("一车间"));
         EmployeeBoxes b = employee(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("一车间"));
-        if (field == QLatin1String("csny")) b.csny = text;
-        if (field == QLatin1String("rcrq")) b.rcrq = text;
-        if (field == QLatin1String("dj")) b.dj = text;
-        if (field == QLatin1String("basegz")) b.basegz = text;
+        if (field == QLatin1String("csny")) b.birthDate = text;
+        if (field == QLatin1String("rcrq")) b.entryDate = text;
+        if (field == QLatin1String("dj")) b.shiftPrice = text;
+        if (field == QLatin1String("basegz")) b.fixedWage = text;
         Answers a;
         try {
             const Outcome<QString> saved = saveEmployee(db, {}, b, a.confirm(), kToday);
@@ -517,11 +519,11 @@ private slots:
         EmployeeList list(db);
         list.showAll();
         const EmployeeBoxes b = employeeBoxes(list.rows(), 0);
-        QCOMPARE(b.csny, QStringLiteral("90-05-01"));
-        QCOMPARE(b.rcrq, QString());
-        QCOMPARE(b.dj, QStringLiteral("35.50"));
-        QCOMPARE(b.basegz, QStringLiteral("1200.00"));
-        QCOMPARE(b.high, QStringLiteral("170"));
+        QCOMPARE(b.birthDate, QStringLiteral("90-05-01"));
+        QCOMPARE(b.entryDate, QString());
+        QCOMPARE(b.shiftPrice, QStringLiteral("35.50"));
+        QCOMPARE(b.fixedWage, QStringLiteral("1200.00"));
+        QCOMPARE(b.height, QStringLiteral("170"));
     }
 
     void employeeSearchRemembered() {
@@ -708,8 +710,8 @@ private slots:
         QCOMPARE(c.number, QStringLiteral("07"));
         QCOMPARE(c.name, QStringLiteral("张三"));
         QCOMPARE(c.employee.id, QStringLiteral(" 07 "));
-        QCOMPARE(c.employee.basegz, 100.0);
-        QCOMPARE(c.employee.dj, 35.0);
+        QCOMPARE(c.employee.fixedWage, 100.0);
+        QCOMPARE(c.employee.shiftPrice, 35.0);
         QCOMPARE(documentKindOf(PickerMode::TimeLine), std::optional<KindId>(KindId::Time));
         QCOMPARE(documentKindOf(PickerMode::PayrollFilter), std::optional<KindId>());
     }

@@ -245,14 +245,14 @@ private slots:
         CompanyProfile p = loadCompany(db);
         QVERIFY(p.logo.isEmpty());
         p.name = QStringLiteral("朔禾玩具厂");
-        p.addr = QStringLiteral("东莞市");
-        p.tel1 = QStringLiteral("0769-1");
+        p.address = QStringLiteral("东莞市");
+        p.phone1 = QStringLiteral("0769-1");
         p.logo = QByteArray("BM\x01\x02", 4);
         saveCompany(db, p);
         CompanyProfile again = loadCompany(db);
         QCOMPARE(again.name, QStringLiteral("朔禾玩具厂"));
         QCOMPARE(again.addr, QStringLiteral("东莞市"));
-        QCOMPARE(again.tel1, QStringLiteral("0769-1"));
+        QCOMPARE(again.phone1, QStringLiteral("0769-1"));
         QCOMPARE(again.logo, p.logo);
         clearCompanyLogo(db);
         QVERIFY(loadCompany(db).logo.isEmpty());

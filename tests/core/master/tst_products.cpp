@@ -62,7 +62,7 @@ private slots:
         test::TempHome home;
         Database& db = home.db();
         ProductBoxes b = boxes(QStringLiteral("P1"), QStringLiteral("熊"), jgj);
-        b.fdjgj = fdjgj;
+        b.floatingPrice = fdjgj;
         Answers a;
         const Outcome<QString> r = saveProduct(db, {}, b, a.confirm());
         QCOMPARE(r.message(), refusal);
@@ -75,8 +75,8 @@ private slots:
         Database& db = home.db();
         const ProductBoxes b = newProductBoxes(db);
         QCOMPARE(b.id, QStringLiteral("0001"));
-        QCOMPARE(b.jgj, QStringLiteral("0"));
-        QCOMPARE(b.fdjgj, QStringLiteral("0"));
+        QCOMPARE(b.price, QStringLiteral("0"));
+        QCOMPARE(b.floatingPrice, QStringLiteral("0"));
         Answers a;
         const Outcome<QString> r =
             saveProduct(db, {}, boxes(b.id, QStringLiteral("毛绒熊"), QString()), a.confirm());

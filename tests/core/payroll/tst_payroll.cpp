@@ -112,7 +112,7 @@ void TestPayroll::emptyFieldsCountAsZero() {
     QVERIFY(!q.isNull(1));
     QCOMPARE(q.real(0), 500.0);
     QCOMPARE(q.real(1), 500.0);
-    QCOMPARE(t.yfgz, 500.0);
+    QCOMPARE(t.grossPay, 500.0);
     // Only the net pay out of date: it is still recomputed.
     db.exec(QStringLiteral("UPDATE gzb SET sfgz = NULL"));
     refresh(db, march());
@@ -152,7 +152,7 @@ void TestPayroll::modes() {
     double sum = 0;
     for (const QString& gh : expected)
         sum += real(db, QStringLiteral("SELECT basegz FROM gzb WHERE gh = :p1"), {gh});
-    QCOMPARE(t.yfgz, sum);
+    QCOMPARE(t.grossPay, sum);
     // Every row of the period is recomputed, whatever the mode lists.
     QCOMPARE(real(db, QStringLiteral("SELECT count(*) FROM gzb WHERE yfgz = basegz AND yfgz > 0")), 4.0);
 }
@@ -191,7 +191,7 @@ void TestPayroll::filters() {
                         test::values({{"basegz", 16}}));
     Filter f = march();
     f.workshop = workshop;
-    f.gh = gh;
+    f.employee = gh;
     Dataset list;
     const Totals t = refresh(db, f, &list);
     QCOMPARE(listed(list), expected);
@@ -201,7 +201,7 @@ void TestPayroll::filters() {
         0.0);
     // Rows the filters leave out are not recomputed either.
     QCOMPARE(real(db, QStringLiteral("SELECT count(*) FROM gzb WHERE yfgz <> 0")), double(expected.size()));
-    QCOMPARE(t.branchname, workshop.trimmed());
+    QCOMPARE(t.workshop, workshop.trimmed());
 }
 
 void TestPayroll::totalsRowRewritten() {
@@ -219,20 +219,20 @@ void TestPayroll::totalsRowRewritten() {
     QCOMPARE(real(db, QStringLiteral("SELECT count(*) FROM gzbtotal")), 1.0);
     const Totals stored = readTotals(db);
     QCOMPARE(stored.count, 2.0);
-    QCOMPARE(stored.jge, 30.0);
-    QCOMPARE(stored.spellje, 11.0);
-    QCOMPARE(stored.pointje, 22.0);
-    QCOMPARE(stored.overje, 33.0);
-    QCOMPARE(stored.yfgz, 10.0 + 1 + 2 + 3 + 20 + 10 + 20 + 30);
-    QCOMPARE(stored.sfgz, stored.yfgz - 4);
-    QCOMPARE(stored.branchname, QStringLiteral("一车间"));
-    QCOMPARE(t.sfgz, stored.sfgz);
+    QCOMPARE(stored.pieceWages, 30.0);
+    QCOMPARE(stored.shiftWages, 11.0);
+    QCOMPARE(stored.pointWages, 22.0);
+    QCOMPARE(stored.overtimePay, 33.0);
+    QCOMPARE(stored.grossPay, 10.0 + 1 + 2 + 3 + 20 + 10 + 20 + 30);
+    QCOMPARE(stored.netPay, stored.grossPay - 4);
+    QCOMPARE(stored.workshop, QStringLiteral("一车间"));
+    QCOMPARE(t.netPay, stored.netPay);
     // The same refresh again puts right a totals row that was changed in between.
     for (const char* tamper : {"UPDATE gzbtotal SET jge = 1", "INSERT INTO gzbtotal (totalqty) VALUES (2)"}) {
         db.exec(QString::fromLatin1(tamper));
         refresh(db, f);
         QCOMPARE(real(db, QStringLiteral("SELECT count(*) FROM gzbtotal")), 1.0);
-        QCOMPARE(readTotals(db).jge, 30.0);
+        QCOMPARE(readTotals(db).pieceWages, 30.0);
     }
 }
 
@@ -248,7 +248,7 @@ void TestPayroll::emptyPeriodTotals() {
     QVERIFY(!t.hasSums);
     QVERIFY(db.scalar(QStringLiteral("SELECT jge FROM gzbtotal")).isNull());
     QCOMPARE(totalText(t.count, 0), QStringLiteral("0"));
-    QCOMPARE(totalText(t.jge, 2), QStringLiteral("0.00"));
+    QCOMPARE(totalText(t.pieceWages, 2), QStringLiteral("0.00"));
     QCOMPARE(totalText(1234.565, 2), QStringLiteral("1234.57"));
 }
 
@@ -271,7 +271,7 @@ void TestPayroll::longWorkshopNameDoesNotBreakRefresh() {
     f.workshop = QString(30, u'车'); // department names may be longer than the totals column
     const Totals t = refresh(db, f);
     QCOMPARE(t.count, 0.0);
-    QCOMPARE(t.branchname, QString(20, u'车'));
+    QCOMPARE(t.workshop, QString(20, u'车'));
 }
 
 void TestPayroll::periodRememberedAndCreated() {

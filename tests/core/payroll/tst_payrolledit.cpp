@@ -351,7 +351,7 @@ struct ListedMonth {
 void TestPayrollEdit::saveShownChangesThatRowAndTheTotals() {
     ListedMonth mo;
     Database& db = mo.home.db();
-    QCOMPARE(readTotals(db).sfgz, 1200.25 + 810 + 500);
+    QCOMPARE(readTotals(db).netPay, 1200.25 + 810 + 500);
     EditForm f;
     f.load(db, payrollRowKey(mo.list, 1));
     f.setBox(QStringLiteral("allbonus"), QStringLiteral("100"));
@@ -369,9 +369,9 @@ void TestPayrollEdit::saveShownChangesThatRowAndTheTotals() {
     QCOMPARE(mo.stored("0001", "allbonus"), 0.0);
     // The totals follow the saved row, in the window and in the totals row the prints read.
     QCOMPARE(t->yfgz, 1200.25 + 910 + 500);
-    QCOMPARE(t->sfgz, 1200.25 + 905 + 500);
+    QCOMPARE(t->netPay, 1200.25 + 905 + 500);
     QCOMPARE(t->count, 3.0);
-    QCOMPARE(readTotals(db).sfgz, t->sfgz);
+    QCOMPARE(readTotals(db).netPay, t->netPay);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzbtotal")).toInt(), 1);
 }
 
@@ -407,7 +407,7 @@ void TestPayrollEdit::typedCellSavesAsTheEditWindow() {
     QCOMPARE(mo.stored("0001", field.toLatin1().constData()), text.isEmpty() ? 0.0 : text.toDouble());
     QCOMPARE(mo.listed(0, "sfgz"), net);
     QCOMPARE(mo.stored("0001", "jge"), 200.25); // accumulated wages are not rounded by the save
-    QCOMPARE(t->sfgz, net + 810 + 500);
+    QCOMPARE(t->netPay, net + 810 + 500);
     // A remark cell is saved the same way.
     QVERIFY(saveTypedCell(db, mo.list, 2, QStringLiteral("remark"), QStringLiteral("已核对"), QString())
                 .isDone());

@@ -128,7 +128,7 @@ void TestSummary::postedNotReversedInPeriod() {
     const SummaryTotals t = refreshSummary(db, documentKind(KindId::Piece), march(), &list);
     QCOMPARE(column(list, "etdate"), (QStringList{"2025-03-01", "2025-03-15", "2025-03-31"}));
     QVERIFY(t.hasSums);
-    QCOMPARE(t.hjsl, 60.0);
+    QCOMPARE(t.quantity, 60.0);
     QCOMPARE(t.amount, 25.0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT amount FROM totallist")).toDouble(), 25.0);
     QVERIFY(db.scalar(QStringLiteral("SELECT hjovertime FROM totallist")).isNull());
@@ -178,7 +178,7 @@ void TestSummary::filters() {
     pieceFixture(db);
     SummaryFilter f = march();
     f.branchId = branch;
-    f.gh = gh;
+    f.employee = gh;
     f.product = product;
     Dataset list;
     const SummaryTotals t = refreshSummary(db, documentKind(KindId::Piece), f, &list);
@@ -202,12 +202,12 @@ void TestSummary::timeSummaryOvertime() {
     Dataset list;
     const SummaryTotals s = refreshSummary(db, documentKind(KindId::Time), f, &list);
     QCOMPARE(list.rowCount(), 2);
-    QCOMPARE(s.hjsl, 3.0);
+    QCOMPARE(s.quantity, 3.0);
     QCOMPARE(s.amount, 150.0);
-    QCOMPARE(s.hjovertime, 12.5);
-    QCOMPARE(s.hjoverje, 125.0);
-    QCOMPARE(s.branchname, QStringLiteral("一车间"));
-    QCOMPARE(readSummaryTotals(db).hjovertime, 12.5);
+    QCOMPARE(s.overtimeHours, 12.5);
+    QCOMPARE(s.overtimePay, 125.0);
+    QCOMPARE(s.workshop, QStringLiteral("一车间"));
+    QCOMPARE(readSummaryTotals(db).overtimeHours, 12.5);
 }
 
 void TestSummary::noMatchingLine() {
@@ -297,7 +297,7 @@ void TestSummary::kindsOwnFigures() {
     }
     QCOMPARE(figures.join(u' '), titles);
     QCOMPARE(overtimeShown, overtime);
-    QCOMPARE(t.hjovertime, overtime ? 4.5 : 0.0);
+    QCOMPARE(t.overtimeHours, overtime ? 4.5 : 0.0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT hjoverje FROM totallist")).isNull(), !overtime);
 }
 
@@ -341,8 +341,8 @@ void TestSummary::narrowedList() {
     QVERIFY(narrow.columnCount() < whole.columnCount());
     QCOMPARE(narrow.columnIndex(QStringLiteral("prowork")), -1);
     QCOMPARE(shown.amount, all.amount);
-    QCOMPARE(shown.hjsl, all.hjsl);
-    QCOMPARE(shown.hjovertime, all.hjovertime);
+    QCOMPARE(shown.quantity, all.quantity);
+    QCOMPARE(shown.overtimeHours, all.overtimeHours);
     // The grid's own columns.
     const QStringList grid = summaryShownColumns(k);
     QVERIFY(grid.contains(QStringLiteral("remark")));

@@ -435,15 +435,15 @@ private slots:
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), *kind, kToday);
         QVERIFY(s.addLine());
-        s.boxes().gh = typed;
+        s.boxes().employee = typed;
         QCOMPARE(said(s.leaveDedicatedEmployeeBox()), kDone);
-        QCOMPARE(s.boxes().gh, expectedGh);
-        QCOMPARE(s.boxes().xm, expectedName);
+        QCOMPARE(s.boxes().employee, expectedGh);
+        QCOMPARE(s.boxes().employeeName, expectedName);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(lineField(f, *kind, s.number(), QStringLiteral("gh"), i), expectedGh);
             QCOMPARE(lineField(f, *kind, s.number(), QStringLiteral("xm"), i), expectedName);
         }
-        QCOMPARE(s.header().gh, expectedGh);
+        QCOMPARE(s.header().employee, expectedGh);
         // A new line takes the dedicated employee, with the price per shift on time documents.
         Outcome<QString> added = s.addLine();
         QCOMPARE(said(added), kDone);
@@ -454,24 +454,24 @@ private slots:
     void dedicatedEmployeeRefusals() {
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), piece(), kToday);
-        s.boxes().gh = QStringLiteral("0099");
+        s.boxes().employee = QStringLiteral("0099");
         QCOMPARE(said(s.leaveDedicatedEmployeeBox()), QStringLiteral("查无此员工号！"));
-        s.boxes().gh.clear();
+        s.boxes().employee.clear();
         QCOMPARE(said(s.leaveDedicatedEmployeeBox()), kDone); // empty: nothing happens
         QVERIFY(s.setLineText(0, QStringLiteral("gh"), QStringLiteral("0007")));
         QVERIFY(s.addLine());
         QVERIFY(s.setLineText(1, QStringLiteral("gh"), QStringLiteral("0008")));
-        s.boxes().gh = QStringLiteral("8");
+        s.boxes().employee = QStringLiteral("8");
         QCOMPARE(said(s.leaveDedicatedEmployeeBox()),
                  QStringLiteral("明细表中存在不员工的数据,不能设为专用员工工资数据！"));
-        QVERIFY(s.boxes().gh.isEmpty() && s.boxes().xm.isEmpty());
-        QCOMPARE(s.header().gh, QString());
+        QVERIFY(s.boxes().employee.isEmpty() && s.boxes().employeeName.isEmpty());
+        QCOMPARE(s.header().employee, QString());
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("gh"), 1), QStringLiteral("0008"));
         // A dedicated employee that vanished: the new line is not kept.
-        s.boxes().gh = QStringLiteral("0099");
+        s.boxes().employee = QStringLiteral("0099");
         const int lines = s.lineCount();
         QCOMPARE(said(s.addLine()), QStringLiteral("查无此工号！"));
-        QVERIFY(s.boxes().gh.isEmpty());
+        QVERIFY(s.boxes().employee.isEmpty());
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM jjgzdetail")), lines);
     }
 
@@ -541,14 +541,14 @@ private slots:
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("etdate"), 1), QStringLiteral("2025-04-02"));
         QCOMPARE(lineField(f, piece(), doc, QStringLiteral("billdate"), 1), QStringLiteral("2025-04-03"));
         DocumentHeader h = s.header();
-        QCOMPARE(h.hjsl, 14.5);
+        QCOMPARE(h.quantity, 14.5);
         QCOMPARE(h.amount, 16.0);
         QCOMPARE(h.remark, QStringLiteral("四月"));
         // Reopened, the document keeps the changed work date.
         QCOMPARE(DocumentSession::open(f.db(), piece(), doc, kToday).boxes().workDate, QDate(2025, 4, 2));
         // Points documents keep no quantity total.
         const QString pd = f.document(points(), {{QStringLiteral("0007"), 120, 0.5}});
-        QCOMPARE(readHeader(f.db(), points(), pd)->hjsl, 0.0);
+        QCOMPARE(readHeader(f.db(), points(), pd)->quantity, 0.0);
         QCOMPARE(readHeader(f.db(), points(), pd)->amount, 60.0);
     }
 
@@ -744,7 +744,7 @@ private slots:
         QCOMPARE(said(saveLineEditor(f.db(), piece(), s.lines(), 0, b, QStringLiteral("一车间"))), kDone);
         auto p = findProduct(f.db(), QStringLiteral("N9"));
         QVERIFY(p);
-        QCOMPARE(p->jgj, 0.0);
+        QCOMPARE(p->price, 0.0);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT jgj FROM prowork WHERE id = 'N9'")).isNull(), true);
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("jge")), QStringLiteral("180"));
         QCOMPARE(lineField(f, piece(), s.number(), QStringLiteral("etdate")), QStringLiteral("2025-03-01"));
@@ -820,7 +820,7 @@ private slots:
     void editorAddIgnoresDedicatedEmployee() {
         Factory f;
         DocumentSession s = DocumentSession::startNew(f.db(), timeKind(), kToday);
-        s.boxes().gh = QStringLiteral("0007");
+        s.boxes().employee = QStringLiteral("0007");
         const QString no = s.addBlankLine();
         QCOMPARE(s.lines().current(), 1);
         Query q(

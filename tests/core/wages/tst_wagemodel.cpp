@@ -46,8 +46,10 @@ std::vector<ModelDocument> clerk(Database& db, quint32 seed, int steps, QStringL
             if (docs[i].posted && !docs[i].reversed) posted.push_back(i);
         if (!posted.empty() && rng.bounded(4) == 0) {
             ModelDocument& d = docs[posted[rng.bounded(int(posted.size()))]];
-            if (Outcome<> r = DocumentSession::reverse(db, *d.kind, d.no); r) d.reversed = true;
-            else *failures << QStringLiteral("reverse %1: %2").arg(d.no, r.message());
+            if (Outcome<> r = DocumentSession::reverse(db, *d.kind, d.no); r)
+                d.reversed = true;
+            else
+                *failures << QStringLiteral("reverse %1: %2").arg(d.no, r.message());
             continue;
         }
         ModelDocument d;
@@ -73,8 +75,10 @@ std::vector<ModelDocument> clerk(Database& db, quint32 seed, int steps, QStringL
         if (!s.recalculate() || !s.returnToList()) *failures << QStringLiteral("recalc %1").arg(d.no);
         if (rng.bounded(5) != 0) {
             DocumentSession again = DocumentSession::open(db, *d.kind, d.no, kToday);
-            if (Outcome<> r = again.post(); r) d.posted = true;
-            else *failures << QStringLiteral("post %1: %2").arg(d.no, r.message());
+            if (Outcome<> r = again.post(); r)
+                d.posted = true;
+            else
+                *failures << QStringLiteral("post %1: %2").arg(d.no, r.message());
         }
         docs.push_back(std::move(d));
     }
