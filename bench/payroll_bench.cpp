@@ -86,7 +86,7 @@ void BM_PieceSummaryMonthOneEmployee(benchmark::State& state) {
     WritableFactory f(int(state.range(0)));
     Dataset list;
     payroll::SummaryFilter flt = summaryPeriod(3, 3);
-    flt.gh = QStringLiteral("0100");
+    flt.employee = QStringLiteral("0100");
     for (auto _ : state) {
         const payroll::SummaryTotals t =
             payroll::refreshSummary(*f.db, documentKind(KindId::Piece), flt, &list);

@@ -101,5 +101,4 @@ void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {
                     payroll::totalText(t.overtimeHours, 1), payroll::totalText(t.overtimePay, 2)});
 }
 
-
 } // namespace gz::ui

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(b.height, QStringLiteral("0"));
         EmployeeBoxes typed = b;
         typed.name = QStringLiteral("张三");
-        typed.szbm = QStringLiteral("一车间");
+        typed.department = QStringLiteral("一车间");
         Answers a;
         const Outcome<QString> r = saveEmployee(db, {}, typed, a.confirm(), kToday);
         QVERIFY(r);

@@ -251,7 +251,7 @@ private slots:
         saveCompany(db, p);
         CompanyProfile again = loadCompany(db);
         QCOMPARE(again.name, QStringLiteral("朔禾玩具厂"));
-        QCOMPARE(again.addr, QStringLiteral("东莞市"));
+        QCOMPARE(again.address, QStringLiteral("东莞市"));
         QCOMPARE(again.phone1, QStringLiteral("0769-1"));
         QCOMPARE(again.logo, p.logo);
         clearCompanyLogo(db);

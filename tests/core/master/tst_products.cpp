@@ -203,8 +203,8 @@ private slots:
                    false);
         ProductList list(home.db());
         list.showAll();
-        QCOMPARE(productBoxes(list.rows(), 0).jgj, QStringLiteral("2.500"));
-        QCOMPARE(productBoxes(list.rows(), 0).fdjgj, QStringLiteral("0.000"));
+        QCOMPARE(productBoxes(list.rows(), 0).price, QStringLiteral("2.500"));
+        QCOMPARE(productBoxes(list.rows(), 0).floatingPrice, QStringLiteral("0.000"));
     }
 
     void rights_data() {

@@ -309,9 +309,9 @@ void TestPayrollEdit::findRow() {
     addRow(db, {});
     const auto key = findPayrollRow(db, QStringLiteral("0001"), 2025, 3);
     QVERIFY(key);
-    QCOMPARE(key->gh, QStringLiteral("0001"));
-    QCOMPARE(key->nf, QStringLiteral("2025"));
-    QCOMPARE(key->yf, QStringLiteral("3"));
+    QCOMPARE(key->employee, QStringLiteral("0001"));
+    QCOMPARE(key->year, QStringLiteral("2025"));
+    QCOMPARE(key->month, QStringLiteral("3"));
     QVERIFY(!findPayrollRow(db, QStringLiteral("0001"), 2025, 4));
     QVERIFY(!findPayrollRow(db, QStringLiteral("0002"), 2025, 3));
     QVERIFY(!findPayrollRow(db, QStringLiteral("0001"), 2024, 3));
@@ -368,7 +368,7 @@ void TestPayrollEdit::saveShownChangesThatRowAndTheTotals() {
     QCOMPARE(mo.stored("0003", "yfgz"), 500.0);
     QCOMPARE(mo.stored("0001", "allbonus"), 0.0);
     // The totals follow the saved row, in the window and in the totals row the prints read.
-    QCOMPARE(t->yfgz, 1200.25 + 910 + 500);
+    QCOMPARE(t->grossPay, 1200.25 + 910 + 500);
     QCOMPARE(t->netPay, 1200.25 + 905 + 500);
     QCOMPARE(t->count, 3.0);
     QCOMPARE(readTotals(db).netPay, t->netPay);
