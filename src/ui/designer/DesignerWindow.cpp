@@ -525,9 +525,9 @@ bool DesignerWindow::save() {
     try {
         doc_.save();
     } catch (const Error& e) {
-        prompter().message(this,
-                           QStringLiteral("报表模板没有保存：%1\n原来的模板文件没有改动。").arg(e.message()),
-                           Prompter::Icon::Warning);
+        showHandledError(this, std::current_exception(),
+                         QStringLiteral("报表模板没有保存：%1\n原来的模板文件没有改动。").arg(e.message()),
+                         Prompter::Icon::Warning);
         return false;
     }
     savedOnce_ = true;
@@ -544,7 +544,8 @@ void DesignerWindow::preview() {
         prepared =
             std::make_shared<report::PreparedReport>(report::prepare(doc_.report(), channels_, options));
     } catch (const Error& e) {
-        prompter().message(this, QStringLiteral("无法预览：%1").arg(e.message()), Prompter::Icon::Warning);
+        showHandledError(this, std::current_exception(), QStringLiteral("无法预览：%1").arg(e.message()),
+                         Prompter::Icon::Warning);
         return;
     }
     PreviewWindow w(prepared, this);

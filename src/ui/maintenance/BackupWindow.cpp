@@ -156,6 +156,7 @@ void BackupWindow::backup() {
                         [&](const Progress& p) { backupToFolder(ctx_.folder, target, p); });
         prompter().message(this, msg::backupDone());
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), this);
         showFailure(this, msg::backupMissing(), e.message());
     }
     close();
@@ -176,6 +177,7 @@ void BackupWindow::restore() {
                 return restoreFromFolder(ctx_.folder, source, QDateTime::currentDateTime(), p);
             }));
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), this);
         showFailure(this, msg::backupMissing(), e.message());
         close();
         return;

@@ -2,6 +2,7 @@
 
 #include "core/data/Formats.h"
 #include "core/session/RunValues.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"
 #include "ui/common/Prompter.h"

@@ -4,6 +4,7 @@
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
 #include "core/wages/DocumentList.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
 #include "ui/master/MasterWidgets.h"
