@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -56,6 +58,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createBoxes();
+    QGridLayout* formGrid();
+    QHBoxLayout* buttonRow(QPushButton*& saveButton);
+    void setUpKeys(QPushButton* saveButton);
     void pull();
     void push();
     void recompute();

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace gz::ui {
@@ -42,6 +44,11 @@ signals:
     void copied(const QString& newDocNo);
 
 private:
+    QAction* buildToolBar();
+    QGridLayout* buildHead(QWidget* central);
+    LineGrid* buildGrid(QWidget* central);
+    QHBoxLayout* buildFoot(QWidget* central);
+    void showHeader();
     bool run(const std::function<void()>& fn);
 
     MasterContext ctx_;
