@@ -172,7 +172,7 @@ QHBoxLayout* LineEditorWindow::buttonRow(QPushButton*& saveButton) {
     button(QStringLiteral("上一条"), &LineEditorWindow::previous);
     button(QStringLiteral("下一条"), &LineEditorWindow::next);
     saveButton = button(QStringLiteral("保存"), &LineEditorWindow::save);
-    button(QStringLiteral("添加"), &LineEditorWindow::add);
+    addButton_ = button(QStringLiteral("添加"), &LineEditorWindow::add);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setAccessibleName(QStringLiteral("关闭"));
     closeButton->setAutoDefault(true);
@@ -340,7 +340,7 @@ void LineEditorWindow::save() {
     }
     push();
     emit lineStored();
-    button(QStringLiteral("添加"))->setFocus(Qt::OtherFocusReason);
+    addButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void LineEditorWindow::add() {

@@ -88,6 +88,7 @@ private:
     QComboBox* lateRate_ = nullptr;
     QCheckBox* keep_ = nullptr;
     QList<QPushButton*> buttons_;
+    QPushButton* addButton_ = nullptr;
     QString statusText_;
 };
 

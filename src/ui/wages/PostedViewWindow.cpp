@@ -36,7 +36,7 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     outer->addLayout(buildFoot(central));
     setCentralWidget(central);
     auto* keys = new KeyFlow(this);
-    keys->passEnter(box(QStringLiteral("日期")), box(QStringLiteral("附加说明")));
+    keys->passEnter(date_, remark_);
 
     // Showing: rights, boxes, lines.
     const QString op = runValues().operatorNumber;
@@ -74,24 +74,29 @@ QAction* PostedViewWindow::buildToolBar() {
 // here too and laid out in the foot.
 QGridLayout* PostedViewWindow::buildHead(QWidget* central) {
     auto* head = new QGridLayout;
-    for (const char* label :
-         {"单号", "车间号", "车间名称", "员工号", "姓名", "日期", "附加说明", "合计加工量", "合计加工额"}) {
+    auto make = [this, central](const char* label) {
         auto* b = new QLineEdit(central);
         b->setReadOnly(true);
         boxes_.append({QString::fromUtf8(label), b});
-    }
-    QLineEdit* remark = box(QStringLiteral("附加说明"));
+        return b;
+    };
+    for (const char* label : {"单号", "车间号", "车间名称", "员工号", "姓名"})
+        make(label);
+    date_ = make("日期");
+    remark_ = make("附加说明");
+    qtyTotal_ = make("合计加工量");
+    amountTotal_ = make("合计加工额");
     // Only the piece-rate view lets 附加说明 be typed into; nothing typed there is stored.
-    remark->setReadOnly(!kind_->keepsQuantityTotal);
-    box(QStringLiteral("合计加工量"))->setAlignment(Qt::AlignRight);
-    box(QStringLiteral("合计加工额"))->setAlignment(Qt::AlignRight);
+    remark_->setReadOnly(!kind_->keepsQuantityTotal);
+    qtyTotal_->setAlignment(Qt::AlignRight);
+    amountTotal_->setAlignment(Qt::AlignRight);
     for (int i = 0; i < 6; ++i) {
         const auto& [label, w] = boxes_[i];
         head->addWidget(labelFor(w, label, central), i / 4, (i % 4) * 2);
         head->addWidget(w, i / 4, (i % 4) * 2 + 1);
     }
-    head->addWidget(labelFor(remark, QStringLiteral("附加说明"), central), 2, 0);
-    head->addWidget(remark, 2, 1, 1, 7);
+    head->addWidget(labelFor(remark_, QStringLiteral("附加说明"), central), 2, 0);
+    head->addWidget(remark_, 2, 1, 1, 7);
     return head;
 }
 
@@ -115,17 +120,15 @@ LineGrid* PostedViewWindow::buildGrid(QWidget* central) {
 }
 
 QHBoxLayout* PostedViewWindow::buildFoot(QWidget* central) {
-    QLineEdit* qty = box(QStringLiteral("合计加工量"));
-    QLineEdit* amount = box(QStringLiteral("合计加工额"));
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
-    QLabel* qtyLabel = labelFor(qty, QStringLiteral("合计加工量"), central);
+    QLabel* qtyLabel = labelFor(qtyTotal_, QStringLiteral("合计加工量"), central);
     foot->addWidget(qtyLabel);
-    foot->addWidget(qty);
-    foot->addWidget(labelFor(amount, QStringLiteral("合计加工额"), central));
-    foot->addWidget(amount);
+    foot->addWidget(qtyTotal_);
+    foot->addWidget(labelFor(amountTotal_, QStringLiteral("合计加工额"), central));
+    foot->addWidget(amountTotal_);
     qtyLabel->setVisible(kind_->keepsQuantityTotal);
-    qty->setVisible(kind_->keepsQuantityTotal);
+    qtyTotal_->setVisible(kind_->keepsQuantityTotal);
     return foot;
 }
 

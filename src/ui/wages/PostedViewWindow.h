@@ -57,7 +57,8 @@ private:
     Dataset lines_;
     LineGrid* grid_ = nullptr;
     QList<QAction*> actions_;
-    QList<QPair<QString, QLineEdit*>> boxes_;
+    QList<QPair<QString, QLineEdit*>> boxes_; // in the order of the header's fields
+    QLineEdit *date_ = nullptr, *remark_ = nullptr, *qtyTotal_ = nullptr, *amountTotal_ = nullptr;
 };
 
 } // namespace gz::ui
