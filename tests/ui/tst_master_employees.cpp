@@ -66,8 +66,9 @@ private slots:
         int day = 1;
         for (int i = 0; i < bindings.size(); ++i) {
             const auto& b = bindings[i];
-            QCOMPARE(b.box->accessibleName(), b.caption.trimmed());
             QCOMPARE(e->field(b.caption), b.box);
+            // What the clerk's screen reader calls the box is its caption: one box by that name.
+            QCOMPARE(test::named(e, b.caption.trimmed()), b.box);
             for (int j = 0; j < i; ++j)
                 QVERIFY2(bindings[j].field != b.field, qPrintable(b.caption));
             written.*b.field = qobject_cast<DateBox*>(b.box)

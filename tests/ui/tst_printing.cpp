@@ -149,6 +149,7 @@ private slots:
         const QString exported = exports.filePath(QStringLiteral("list.pdf"));
         QStringList zooms;
         bool change = true;
+        ui_.reset(); // its hooks go before the next ones come
         ui_ = std::make_unique<test::UiFixture>([&](QDialog* d) {
             if (auto* w = qobject_cast<ui::PreviewWindow*>(d)) {
                 zooms << w->zoomMode();
