@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 
 namespace gz::test {
 
@@ -57,5 +58,20 @@ struct LoginAs {
         return int(QDialog::Rejected);
     }
 };
+
+// The one box of a window that takes the focus under this accessible name (its caption, trimmed),
+// as a clerk's screen reader finds it; the text part of a drop-down counts as the drop-down. None
+// or more than one is a fault of the window.
+template <class T = QWidget> T* named(QWidget* window, const QString& accessibleName) {
+    T* found = nullptr;
+    for (T* w : window->findChildren<T*>()) {
+        if (w->accessibleName() != accessibleName || w->focusPolicy() == Qt::NoFocus) continue;
+        if (w->parentWidget() && w->parentWidget()->accessibleName() == accessibleName) continue;
+        if (found) throw std::logic_error("two widgets named " + accessibleName.toStdString());
+        found = w;
+    }
+    if (!found) throw std::logic_error("no widget named " + accessibleName.toStdString());
+    return found;
+}
 
 } // namespace gz::test

@@ -53,6 +53,54 @@ private slots:
         setInputMethodBackend(nullptr);
     }
 
+    // Every field of the record has its own box, captioned for screen readers: what setBoxes
+    // writes, boxes() reads back unchanged. A caption the editor does not have fails loudly.
+    void everyFieldIsBoundToOneBox() {
+        MasterFixture f;
+        EmployeeListWindow* list = openList(f);
+        list->add();
+        EmployeeEditor* e = list->editor();
+        const auto& bindings = e->form().bindings();
+        QCOMPARE(bindings.size(), int(sizeof(EmployeeBoxes) / sizeof(QString)));
+        EmployeeBoxes written;
+        int day = 1;
+        for (int i = 0; i < bindings.size(); ++i) {
+            const auto& b = bindings[i];
+            QCOMPARE(e->field(b.caption), b.box);
+            // What the clerk's screen reader calls the box is its caption: one box by that name.
+            QCOMPARE(test::named(e, b.caption.trimmed()), b.box);
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(bindings[j].field != b.field, qPrintable(b.caption));
+            written.*b.field = qobject_cast<DateBox*>(b.box)
+                                   ? QStringLiteral("2001-02-%1").arg(day++, 2, 10, QLatin1Char('0'))
+                                   : b.caption.trimmed();
+        }
+        e->setBoxes(written);
+        const EmployeeBoxes read = e->boxes();
+        for (const auto& b : bindings)
+            QCOMPARE(read.*b.field, written.*b.field);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, e->field(QStringLiteral("健康状况")));
+    }
+
+    void aBindingWithoutBoxOrTwiceFailsAtOnce() {
+        struct Record {
+            QString a, b;
+        };
+        FormBindings<Record> form;
+        QLineEdit first, second;
+        form.bind(QStringLiteral("甲"), &first, &Record::a);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, form.bind(QStringLiteral("甲"), &second, &Record::b));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, form.bind(QStringLiteral("乙"), nullptr, &Record::b));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, form.box(QStringLiteral("乙")));
+        form.bind(QStringLiteral("乙"), &second, &Record::b);
+        form.write(Record{QStringLiteral("一"), QStringLiteral("二")});
+        QCOMPARE(second.text(), QStringLiteral("二"));
+        first.setText(QStringLiteral("三"));
+        Record r;
+        form.read(r);
+        QCOMPARE(r.a, QStringLiteral("三"));
+    }
+
     void addThroughTheEditor() {
         MasterFixture f;
         EmployeeListWindow* list = openList(f);

@@ -40,6 +40,18 @@ private slots:
         setInputMethodBackend(nullptr);
     }
 
+    // The boxes mix "：" and ":" as the window shows them; a caption it does not have is a fault
+    // that fails at once instead of handing back nothing.
+    void anUnknownCaptionFailsLoudly() {
+        MasterFixture f;
+        OptionsWindow* w = openOptions(f);
+        QVERIFY(w->box(QStringLiteral("金额小数位数：")));
+        QVERIFY(w->box(QStringLiteral("体积小数位数:")));
+        QVERIFY(w->box(QStringLiteral("你选择设置前台数据存放的位置是：")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, w->box(QStringLiteral("金额小数位数:")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, w->box(QStringLiteral("体积小数位数：")));
+    }
+
     void companyPage() {
         MasterFixture f;
         QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include "ui/reports/Printing.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,78 @@ private slots:
         QCOMPARE(designed_[0].path, report::templatePath(home_->folder(), QStringLiteral("gzbf.rmf")));
         QVERIFY(designed_[0].listBound);
         QVERIFY(previews_.isEmpty());
+    }
+
+    // The preview remembers its zoom, printer and export folder per program folder, in the folder
+    // itself: another plant's previews keep their own, and nothing goes to the user's settings.
+    void previewSettingsStayInTheirProgramFolder() {
+        test::TempHome other;
+        report::installFactoryTemplates(other.folder());
+        QTemporaryDir exports;
+        const QString exported = exports.filePath(QStringLiteral("list.pdf"));
+        QStringList zooms;
+        bool change = true;
+        ui_.reset(); // its hooks go before the next ones come
+        ui_ = std::make_unique<test::UiFixture>([&](QDialog* d) {
+            if (auto* w = qobject_cast<ui::PreviewWindow*>(d)) {
+                zooms << w->zoomMode();
+                if (change) {
+                    w->setZoomMode(QStringLiteral("200"));
+                    ui_->prompter.answer(exported);
+                    w->exportAsked();
+                }
+            }
+            d->reject();
+            return int(QDialog::Rejected);
+        });
+        QWidget window;
+        ui::previewJob(&window, print::employeeList(home_->db(), home_->folder(), print::EmployeeFilter{}));
+        QVERIFY(QFileInfo(exported).size() > 0);
+        change = false;
+        ui::previewJob(&window, print::employeeList(other.db(), other.folder(), print::EmployeeFilter{}));
+        ui::previewJob(&window, print::employeeList(home_->db(), home_->folder(), print::EmployeeFilter{}));
+        QCOMPARE(zooms, (QStringList{QStringLiteral("fitWidth"), QStringLiteral("fitWidth"),
+                                     QStringLiteral("200")}));
+
+        const QString file = QDir(home_->folder().reportDir()).filePath(QStringLiteral("preview.ini"));
+        QCOMPARE(
+            ui::previewSettingsFile(report::templatePath(home_->folder(), QStringLiteral("employee.rmf"))),
+            file);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("exportDir")).toString(),
+                 QFileInfo(exported).absolutePath());
+        QVERIFY(!QSettings(QDir(other.folder().reportDir()).filePath(QStringLiteral("preview.ini")),
+                           QSettings::IniFormat)
+                     .contains(QStringLiteral("exportDir")));
+        const QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        QVERIFY2(config.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(),
+                 qPrintable(config.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
+    }
+
+    // An error the preview answers in its own box (an export that cannot be written) is logged
+    // like every other error.
+    void aFailedExportIsShownAndLogged() {
+        ui::setErrorLogDatabase(&home_->db());
+        const auto logged = [this] {
+            return home_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM apperror")).toInt();
+        };
+        const int before = logged();
+        QTemporaryDir dir;
+        const QString failing = dir.filePath(QStringLiteral("nofolder/x.pdf"));
+        ui::PreviewWindow w(std::make_shared<const report::PreparedReport>(
+            print::prepare(print::employeeList(home_->db(), home_->folder(), print::EmployeeFilter{}))));
+        const bool exported = w.exportTo(failing);
+        ui::setErrorLogDatabase(nullptr);
+        QVERIFY(!exported);
+        QCOMPARE(ui_->prompter.shown().size(), 1);
+        QCOMPARE(ui_->prompter.shown()[0].icon, ui::Prompter::Icon::Error);
+        QVERIFY(ui_->prompter.texts()[0].contains(QStringLiteral("x.pdf")));
+        QVERIFY(ui_->errors.isEmpty()); // not shown twice
+        QCOMPARE(logged(), before + 1);
+        QCOMPARE(home_->db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM apperror WHERE Mess LIKE :p1"),
+                             {QStringLiteral("%x.pdf%")})
+                     .toInt(),
+                 1);
     }
 
     // pkvgzgl --preview FILE: the prepared report as written, or the reason it cannot be read.

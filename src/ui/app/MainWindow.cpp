@@ -485,6 +485,7 @@ void MainWindow::startUp() {
     try {
         db_ = opening_.valid() ? opening_.get().db : openDataFile(folder_, today_).db;
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), this); // no data file yet: the log is the console
         prompter().message(this,
                            QStringLiteral("数据文件不能打开:\n%1\n\n%2\n\n程序将退出,数据文件未作任何改动。")
                                .arg(QDir::toNativeSeparators(folder_.dataFile()), e.message()),

@@ -4,6 +4,7 @@
 #include "core/data/NumberLimits.h"
 #include "core/session/RunValues.h"
 #include "print/Prints.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"

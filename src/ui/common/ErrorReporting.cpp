@@ -45,7 +45,7 @@ const ProgramFolder* errorLogFolder() {
     return logFolder;
 }
 
-ReportedError reportError(std::exception_ptr error, const QObject* component) {
+ReportedError logHandledError(std::exception_ptr error, const QObject* component) {
     const ClassifiedError c = classify(error);
     ReportedError r;
     r.kind = c.kind;
@@ -59,6 +59,16 @@ ReportedError reportError(std::exception_ptr error, const QObject* component) {
         r.logged = logError(*logDb, r.kind, r.caption, r.component, r.message, r.when);
     if (!r.logged)
         std::fprintf(stderr, "%s: %s\n", r.category.toUtf8().constData(), r.message.toUtf8().constData());
+    return r;
+}
+
+void showHandledError(QWidget* parent, std::exception_ptr error, const QString& text, Prompter::Icon icon) {
+    logHandledError(error, parent);
+    prompter().message(parent, text, icon);
+}
+
+ReportedError reportError(std::exception_ptr error, const QObject* component) {
+    const ReportedError r = logHandledError(error, component);
     // An error inside the dialog itself is logged but not shown again, so it cannot loop.
     if (reporting) return r;
     reporting = true;

@@ -4,6 +4,7 @@
 // catch an error themselves pass it on with reportError().
 
 #include "core/data/Errors.h"
+#include "ui/common/Prompter.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -36,6 +37,14 @@ const ProgramFolder* errorLogFolder();
 // Classifies, logs and shows an error. `component` is the object in which it arose (its caption,
 // or its window's, is logged).
 ReportedError reportError(std::exception_ptr error, const QObject* component = nullptr);
+
+// An error a window answers itself in its own words (a failed export, a template that could not be
+// saved): classified and logged like every other one, but not shown; the window says what it
+// wants to. Returns what was logged.
+ReportedError logHandledError(std::exception_ptr error, const QObject* component = nullptr);
+// Logs the error (logHandledError) and shows `text` in a plain box through the prompter.
+void showHandledError(QWidget* parent, std::exception_ptr error, const QString& text,
+                      Prompter::Icon icon = Prompter::Icon::Error);
 
 // Runs fn and reports anything it throws; returns false when it threw.
 bool guarded(const QObject* component, const std::function<void()>& fn);

@@ -1,6 +1,7 @@
 #include "ui/designer/DesignCanvas.h"
 
 #include "report/Barcode.h"
+#include "report/CanvasLayout.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -22,10 +23,9 @@ using report::Selection;
 
 namespace {
 
-constexpr int kPad = 16;      // grey border around the sheet
-constexpr int kCaption = 18;  // height of a band's caption strip
-constexpr int kHandle = 7;    // side of a resize handle
-constexpr int kEdgeGrip = 3;  // pixels either side of a band's lower edge that grip it
+constexpr int kPad = report::CanvasLayout::kPad;
+constexpr int kCaption = report::CanvasLayout::kCaption;
+constexpr int kHandle = report::CanvasLayout::kHandle;
 constexpr int kDragStart = 3; // pixels the mouse moves before a press becomes a drag
 
 QColor captionColour(BandKind k) {
@@ -126,28 +126,8 @@ void DesignCanvas::setTool(Tool t) {
 // ---- layout
 
 void DesignCanvas::relayout() {
-    const report::Template& t = doc_.report();
-    const int n = static_cast<int>(t.bands.size());
-    captionTop_.assign(static_cast<std::size_t>(n), 0);
-    areaTop_.assign(static_cast<std::size_t>(n), 0);
-    areaHeight_.assign(static_cast<std::size_t>(n), 0);
-    sheetLeft_ = kPad;
-    sheetWidth_ = qRound(t.page.pageWidth() * scale_);
-    areaLeft_ = sheetLeft_ + qRound(t.page.left * scale_);
-    areaWidth_ = qRound((t.page.pageWidth() - t.page.left - t.page.right) * scale_);
-    int y = kPad + qRound(t.page.top * scale_);
-    for (int i = 0; i < n; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        const double h = drag_ == Drag::BandHeight && i == pressBand_ ? bandHeight_ : t.bands[k].height;
-        captionTop_[k] = y;
-        y += kCaption;
-        areaTop_[k] = y;
-        areaHeight_[k] = qRound(h * scale_);
-        y += areaHeight_[k] + 1;
-    }
-    y += qRound(t.page.bottom * scale_);
-    totalHeight_ = y + kPad;
-    const QSize want(sheetLeft_ + sheetWidth_ + kPad, totalHeight_);
+    layout_.lay(doc_.report(), scale_, drag_ == Drag::BandHeight ? pressBand_ : -1, bandHeight_);
+    const QSize want = layout_.size();
     if (want != size()) {
         setMinimumSize(want);
         resize(want);
@@ -156,7 +136,7 @@ void DesignCanvas::relayout() {
 }
 
 QSize DesignCanvas::sizeHint() const {
-    return QSize(sheetLeft_ + sheetWidth_ + kPad, totalHeight_);
+    return layout_.size();
 }
 
 QString DesignCanvas::displayText(const QString& text) const {
@@ -220,29 +200,23 @@ double DesignCanvas::snapped(double mm) const {
 }
 
 int DesignCanvas::bandAreaTop(int band) const {
-    return band >= 0 && band < static_cast<int>(areaTop_.size()) ? areaTop_[static_cast<std::size_t>(band)]
-                                                                 : 0;
+    return layout_.areaTop(band);
 }
 
 QPoint DesignCanvas::toScreen(int band, QPointF mm) const {
-    return QPoint(areaLeft_ + qRound(mm.x() * scale_), bandAreaTop(band) + qRound(mm.y() * scale_));
+    return layout_.toScreen(band, mm);
 }
 
 QPointF DesignCanvas::toMm(int band, QPoint px) const {
-    return QPointF((px.x() - areaLeft_) / scale_, (px.y() - bandAreaTop(band)) / scale_);
+    return layout_.toMm(band, px);
 }
 
 QRectF DesignCanvas::screenRect(int band, const QRectF& mm) const {
-    return QRectF(areaLeft_ + mm.x() * scale_, bandAreaTop(band) + mm.y() * scale_, mm.width() * scale_,
-                  mm.height() * scale_);
+    return layout_.screenRect(band, mm);
 }
 
 int DesignCanvas::bandAt(int y) const {
-    for (int i = static_cast<int>(captionTop_.size()) - 1; i >= 0; --i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (y >= captionTop_[k] && y <= areaTop_[k] + areaHeight_[k]) return i;
-    }
-    return -1;
+    return layout_.bandAt(y);
 }
 
 QRect DesignCanvas::objectScreenRect(const ObjectRef& r) const {
@@ -253,77 +227,32 @@ QRect DesignCanvas::objectScreenRect(const ObjectRef& r) const {
 // ---- hit tests
 
 ObjectRef DesignCanvas::objectAt(QPoint p) const {
-    const report::Template& t = doc_.report();
-    for (int b = static_cast<int>(t.bands.size()) - 1; b >= 0; --b) {
-        const auto& objs = t.bands[static_cast<std::size_t>(b)].objects;
-        for (int i = static_cast<int>(objs.size()) - 1; i >= 0; --i) {
-            const ReportObject& o = objs[static_cast<std::size_t>(i)];
-            if (o.kind == ObjectKind::Line) {
-                const QPointF a = screenRect(b, QRectF(o.x, o.y, 0, 0)).topLeft();
-                const QPointF c = screenRect(b, QRectF(o.x2, o.y2, 0, 0)).topLeft();
-                const QPointF d = c - a;
-                const double len2 = QPointF::dotProduct(d, d);
-                const double u =
-                    len2 > 0 ? std::clamp(QPointF::dotProduct(QPointF(p) - a, d) / len2, 0.0, 1.0) : 0.0;
-                const QPointF near = a + u * d;
-                if (std::hypot(p.x() - near.x(), p.y() - near.y()) <= 4) return {b, i};
-            } else {
-                QRectF r = screenRect(b, report::DesignDocument::objectRect(o));
-                if (r.adjusted(-2, -2, 2, 2).contains(p)) return {b, i};
-            }
-        }
-    }
-    return {};
+    return layout_.objectAt(doc_.report(), p);
 }
 
 std::vector<QRect> DesignCanvas::handleRects(const ObjectRef& r, const QRectF& mm) const {
-    std::vector<QRect> out;
-    auto at = [&](QPointF c) {
-        out.emplace_back(qRound(c.x()) - kHandle / 2, qRound(c.y()) - kHandle / 2, kHandle, kHandle);
-    };
     const ReportObject& o = doc_.object(r);
-    if (o.kind == ObjectKind::Line) {
-        // The line as dragged: its ends.
-        ReportObject c = o;
-        if (drag_ == Drag::Resize && !resizeTo_.isNull()) {
-            c.x = resizeTo_.left();
-            c.y = resizeTo_.top();
-            c.x2 = resizeTo_.right();
-            c.y2 = resizeTo_.bottom();
-        } else if (drag_ == Drag::Move) {
-            report::DesignDocument::translateObject(c, dx_, dy_);
-        }
-        at(screenRect(r.band, QRectF(c.x, c.y, 0, 0)).topLeft());
-        at(screenRect(r.band, QRectF(c.x2, c.y2, 0, 0)).topLeft());
-        return out;
+    if (o.kind != ObjectKind::Line) return layout_.boxHandles(r.band, mm);
+    // The line as dragged: its ends.
+    ReportObject c = o;
+    if (drag_ == Drag::Resize && !resizeTo_.isNull()) {
+        c.x = resizeTo_.left();
+        c.y = resizeTo_.top();
+        c.x2 = resizeTo_.right();
+        c.y2 = resizeTo_.bottom();
+    } else if (drag_ == Drag::Move) {
+        report::DesignDocument::translateObject(c, dx_, dy_);
     }
-    const QRectF s = screenRect(r.band, mm);
-    at(s.topLeft());
-    at(QPointF(s.center().x(), s.top()));
-    at(s.topRight());
-    at(QPointF(s.right(), s.center().y()));
-    at(s.bottomRight());
-    at(QPointF(s.center().x(), s.bottom()));
-    at(s.bottomLeft());
-    at(QPointF(s.left(), s.center().y()));
-    return out;
+    return layout_.lineHandles(r.band, QPointF(c.x, c.y), QPointF(c.x2, c.y2));
 }
 
 int DesignCanvas::handleAt(QPoint p) const {
     if (sel_.size() != 1) return -1;
-    const std::vector<QRect> hs = handleRects(sel_.first(), draggedRect(sel_.first()));
-    for (int i = 0; i < static_cast<int>(hs.size()); ++i)
-        if (hs[static_cast<std::size_t>(i)].adjusted(-2, -2, 2, 2).contains(p)) return i;
-    return -1;
+    return report::CanvasLayout::handleAt(handleRects(sel_.first(), draggedRect(sel_.first())), p);
 }
 
 int DesignCanvas::bandEdgeAt(QPoint p) const {
-    if (p.x() < sheetLeft_ || p.x() > sheetLeft_ + sheetWidth_) return -1;
-    for (int i = static_cast<int>(areaTop_.size()) - 1; i >= 0; --i) {
-        const int edge = areaTop_[static_cast<std::size_t>(i)] + areaHeight_[static_cast<std::size_t>(i)];
-        if (std::abs(p.y() - edge) <= kEdgeGrip) return i;
-    }
-    return -1;
+    return layout_.bandEdgeAt(p);
 }
 
 QRectF DesignCanvas::draggedRect(const ObjectRef& r) const {
@@ -346,13 +275,14 @@ void DesignCanvas::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect clip = e->rect();
     p.fillRect(clip, QColor(0xd5, 0xd9, 0xe0));
-    const QRect sheet(sheetLeft_, kPad, sheetWidth_, totalHeight_ - 2 * kPad);
+    const QRect sheet(layout_.sheetLeft(), kPad, layout_.sheetWidth(), layout_.totalHeight() - 2 * kPad);
     p.fillRect(sheet.translated(3, 3), QColor(0xa8, 0xad, 0xb6));
     p.fillRect(sheet, Qt::white);
     // Margins: where the printable area ends left and right.
     p.setPen(QPen(QColor(0xc8, 0xd0, 0xdc), 1, Qt::DashLine));
-    p.drawLine(areaLeft_, sheet.top(), areaLeft_, sheet.bottom());
-    p.drawLine(areaLeft_ + areaWidth_, sheet.top(), areaLeft_ + areaWidth_, sheet.bottom());
+    p.drawLine(layout_.areaLeft(), sheet.top(), layout_.areaLeft(), sheet.bottom());
+    p.drawLine(layout_.areaLeft() + layout_.areaWidth(), sheet.top(),
+               layout_.areaLeft() + layout_.areaWidth(), sheet.bottom());
 
     const int n = static_cast<int>(doc_.report().bands.size());
     for (int b = 0; b < n; ++b)
@@ -381,9 +311,8 @@ void DesignCanvas::paintEvent(QPaintEvent* e) {
 void DesignCanvas::paintBand(QPainter& p, int b, const QRect& clip) {
     const report::Template& t = doc_.report();
     const report::Band& band = t.bands[static_cast<std::size_t>(b)];
-    const std::size_t k = static_cast<std::size_t>(b);
-    const QRect cap(sheetLeft_, captionTop_[k], sheetWidth_, kCaption);
-    const QRect area(sheetLeft_, areaTop_[k], sheetWidth_, areaHeight_[k]);
+    const QRect cap(layout_.sheetLeft(), layout_.captionTop(b), layout_.sheetWidth(), kCaption);
+    const QRect area(layout_.sheetLeft(), layout_.areaTop(b), layout_.sheetWidth(), layout_.areaHeight(b));
     const bool current = bandSelected_ && currentBand_ == b;
 
     if (cap.intersects(clip)) {
@@ -411,16 +340,16 @@ void DesignCanvas::paintBand(QPainter& p, int b, const QRect& clip) {
     if (showGrid_ && area.intersects(clip) && grid_ * scale_ >= 4) {
         p.setPen(QColor(0xc4, 0xcc, 0xd8));
         QPolygon dots;
-        const QRect r =
-            area.intersected(clip).intersected(QRect(areaLeft_, area.top(), areaWidth_ + 1, area.height()));
+        const QRect r = area.intersected(clip).intersected(
+            QRect(layout_.areaLeft(), area.top(), layout_.areaWidth() + 1, area.height()));
         const double step = grid_ * scale_;
-        const int i0 = static_cast<int>(std::ceil((r.left() - areaLeft_) / step));
+        const int i0 = static_cast<int>(std::ceil((r.left() - layout_.areaLeft()) / step));
         const int j0 = static_cast<int>(std::ceil((r.top() - area.top()) / step));
         for (int j = j0;; ++j) {
             const int y = area.top() + qRound(j * step);
             if (y > r.bottom()) break;
             for (int i = i0;; ++i) {
-                const int x = areaLeft_ + qRound(i * step);
+                const int x = layout_.areaLeft() + qRound(i * step);
                 if (x > r.right()) break;
                 dots << QPoint(x, y);
             }
@@ -429,7 +358,8 @@ void DesignCanvas::paintBand(QPainter& p, int b, const QRect& clip) {
     }
     // The lower edge, which the mouse drags to change the height.
     p.setPen(QColor(0x9a, 0xa4, 0xb4));
-    p.drawLine(sheetLeft_, area.bottom() + 1, sheetLeft_ + sheetWidth_, area.bottom() + 1);
+    p.drawLine(layout_.sheetLeft(), area.bottom() + 1, layout_.sheetLeft() + layout_.sheetWidth(),
+               area.bottom() + 1);
 
     p.save();
     const auto& objs = band.objects;
@@ -643,7 +573,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e) {
         bandHeight_ = doc_.report().bands[static_cast<std::size_t>(edge)].height;
         return;
     }
-    if (band >= 0 && pos.y() < areaTop_[static_cast<std::size_t>(band)]) {
+    if (band >= 0 && pos.y() < layout_.areaTop(band)) {
         setCurrentBand(band); // the caption strip selects the band
         return;
     }

@@ -4,6 +4,7 @@
 // to the grid) and the arrow keys; a band's height follows its lower edge; fields dropped from the
 // field list become texts. Every change is asked of the DesignDocument, so it can be undone.
 
+#include "report/CanvasLayout.h"
 #include "report/Design.h"
 
 #include <QHash>
@@ -111,9 +112,8 @@ private:
     int currentBand_ = -1;
     bool bandSelected_ = false;
 
-    // Layout: per band, the caption strip's top and the area's top and height (pixels).
-    std::vector<int> captionTop_, areaTop_, areaHeight_;
-    int sheetLeft_ = 0, sheetWidth_ = 0, areaLeft_ = 0, areaWidth_ = 0, totalHeight_ = 0;
+    // Where the bands and objects are on screen (report/CanvasLayout.h).
+    report::CanvasLayout layout_;
 
     // What the paint reuses between frames: the text as shown, fonts, pictures and barcode bars.
     std::vector<std::vector<QString>> shown_;

@@ -139,7 +139,57 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     setModal(true);
     setSizeGripEnabled(true);
     doc_.load(templatePath);
+    makeParts(channels);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    auto* tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setIconSize(QSize(16, 16));
+    layout->addWidget(tools);
+    layout->addWidget(buildPanes(), 1);
+    status_ = new QStatusBar(this);
+    status_->setSizeGripEnabled(false);
+    statusText_ = new QLabel(status_);
+    status_->addWidget(statusText_, 1);
+    layout->addWidget(status_);
+
+    buildActions();
+    buildMenus(menuBar);
+    fillToolBar(tools);
+    connectParts();
+
+    // Buttons inside a dialog would otherwise take Enter from the boxes.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    // Full size: the texts of a payroll sheet are small; the page scrolls sideways instead.
+    setZoomPercent(100);
+
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        // Centred; the window rules keep it, frame and all, on a smaller screen (WindowRules.h).
+        resize(std::min(1280, avail.width()), std::min(860, avail.height()));
+        centreOver(this, nullptr);
+    } else {
+        resize(1280, 800);
+    }
+    updateTitle();
+    updateActions();
+    statusText_->setText(doc_.existed()
+                             ? QStringLiteral("可把左边的字段拖入区域；方向键移动对象，Shift+方向键改变大小")
+                             : QStringLiteral("模板文件不存在，已新建空白模板；保存后才会写入 %1")
+                                   .arg(QDir::toNativeSeparators(templatePath)));
+    canvas_->setFocus();
+}
+
+// The page canvas, the field list and the property panel over the channels' fields.
+void DesignerWindow::makeParts(const report::Channels& channels) {
     std::vector<ChannelFields> fields = channelFields(channels);
     // Fields show by their label in the design ("[姓名]" for [RMDBDataSet1.xm]).
     auto labels = std::make_shared<QHash<QString, QString>>();
@@ -154,17 +204,10 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
         this);
     fields_ = new FieldList(fields, this);
     panel_ = new PropertyPanel(doc_, *canvas_, fields, this);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* menuBar = new QMenuBar(this);
-    layout->setMenuBar(menuBar);
-    auto* tools = new QToolBar(this);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->setIconSize(QSize(16, 16));
-    layout->addWidget(tools);
-
+// The field list on the left, the page in the middle, the properties on the right.
+QSplitter* DesignerWindow::buildPanes() {
     auto* split = new QSplitter(Qt::Horizontal, this);
     auto* left = new QWidget(split);
     auto* ll = new QVBoxLayout(left);
@@ -208,15 +251,10 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     right->setMinimumWidth(std::max(280, panel_->minimumSizeHint().width() +
                                              right->verticalScrollBar()->sizeHint().width() + 4));
     split->setSizes({200, 760, right->minimumWidth()});
-    layout->addWidget(split, 1);
+    return split;
+}
 
-    status_ = new QStatusBar(this);
-    status_->setSizeGripEnabled(false);
-    statusText_ = new QLabel(status_);
-    status_->addWidget(statusText_, 1);
-    layout->addWidget(status_);
-
-    buildActions();
+void DesignerWindow::buildMenus(QMenuBar* menuBar) {
     // The menus, each with its actions.
     auto menu = [&](const QString& title, const QStringList& names) {
         QMenu* m = menuBar->addMenu(title);
@@ -252,7 +290,9 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     menu(QStringLiteral("查看(&V)"),
          {QStringLiteral("showGrid"), QStringLiteral("snap"), QStringLiteral("@grid"), QString(),
           QStringLiteral("zoomIn"), QStringLiteral("zoomOut")});
+}
 
+void DesignerWindow::fillToolBar(QToolBar* tools) {
     for (const char* n : {"save", "preview"})
         tools->addAction(actions_.value(QLatin1String(n)));
     tools->addSeparator();
@@ -275,7 +315,9 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     tools->addWidget(zoomBox_);
     connect(zoomBox_, &QComboBox::activated, this,
             [this] { setZoomPercent(zoomBox_->currentData().toInt()); });
+}
 
+void DesignerWindow::connectParts() {
     connect(canvas_, &DesignCanvas::status, statusText_, &QLabel::setText);
     connect(canvas_, &DesignCanvas::selectionChanged, this, &DesignerWindow::updateActions);
     connect(canvas_, &DesignCanvas::editTextRequested, panel_, &PropertyPanel::editText);
@@ -285,31 +327,6 @@ DesignerWindow::DesignerWindow(const QString& templatePath, const report::Channe
     connect(panel_, &PropertyPanel::pageSetupRequested, this, &DesignerWindow::pageSetup);
     connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(&doc_, &report::DesignDocument::changed, this, &DesignerWindow::updateActions);
-
-    // Buttons inside a dialog would otherwise take Enter from the boxes.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-
-    // Full size: the texts of a payroll sheet are small; the page scrolls sideways instead.
-    setZoomPercent(100);
-
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        // Centred; the window rules keep it, frame and all, on a smaller screen (WindowRules.h).
-        resize(std::min(1280, avail.width()), std::min(860, avail.height()));
-        centreOver(this, nullptr);
-    } else {
-        resize(1280, 800);
-    }
-    updateTitle();
-    updateActions();
-    statusText_->setText(doc_.existed()
-                             ? QStringLiteral("可把左边的字段拖入区域；方向键移动对象，Shift+方向键改变大小")
-                             : QStringLiteral("模板文件不存在，已新建空白模板；保存后才会写入 %1")
-                                   .arg(QDir::toNativeSeparators(templatePath)));
-    canvas_->setFocus();
 }
 
 DesignerWindow::~DesignerWindow() = default;
@@ -318,15 +335,28 @@ QAction* DesignerWindow::action(const QString& name) const {
     return actions_.value(name);
 }
 
+// The window's actions by name ("save", "toolText", "band3", "grid0.5" …), for the menus, the tool
+// bar and the keys.
 void DesignerWindow::buildActions() {
-    auto add = [this](const QString& name, const QString& text, const QKeySequence& key = {}) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        actions_.insert(name, a);
-        return a;
+    buildFileAndEditActions();
+    buildToolActions();
+    buildBandActions();
+    buildArrangeActions();
+}
+
+QAction* DesignerWindow::addNamedAction(const QString& name, const QString& text, const QKeySequence& key) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    actions_.insert(name, a);
+    return a;
+}
+
+void DesignerWindow::buildFileAndEditActions() {
+    auto add = [this](const QString& n, const QString& t, const QKeySequence& k = {}) {
+        return addNamedAction(n, t, k);
     };
     connect(add(QStringLiteral("save"), QStringLiteral("保存(&S)"), QKeySequence::Save), &QAction::triggered,
             this, [this] { save(); });
@@ -387,7 +417,12 @@ void DesignerWindow::buildActions() {
                         all << report::ObjectRef{b, i};
                 canvas_->setSelection(all);
             });
+}
 
+void DesignerWindow::buildToolActions() {
+    auto add = [this](const QString& n, const QString& t, const QKeySequence& k = {}) {
+        return addNamedAction(n, t, k);
+    };
     // Drawing tools: one at a time.
     auto* toolGroup = new QActionGroup(this);
     const std::pair<const char*, const char*> tools[] = {{"toolSelect", "选择"},  {"toolText", "文本"},
@@ -403,7 +438,12 @@ void DesignerWindow::buildActions() {
                 [this, i] { canvas_->setTool(static_cast<DesignCanvas::Tool>(i)); });
     }
     actions_.value(QStringLiteral("toolSelect"))->setChecked(true);
+}
 
+void DesignerWindow::buildBandActions() {
+    auto add = [this](const QString& n, const QString& t, const QKeySequence& k = {}) {
+        return addNamedAction(n, t, k);
+    };
     const BandKind kinds[] = {BandKind::PageHeader,  BandKind::Title,      BandKind::ColumnHeader,
                               BandKind::GroupHeader, BandKind::MasterData, BandKind::GroupFooter,
                               BandKind::Summary,     BandKind::PageFooter};
@@ -433,7 +473,13 @@ void DesignerWindow::buildActions() {
         const int b = canvas_->currentBand();
         if (b >= 0) doc_.removeBand(b);
     });
+}
 
+// Alignment, sizes, the grid and the zoom.
+void DesignerWindow::buildArrangeActions() {
+    auto add = [this](const QString& n, const QString& t, const QKeySequence& k = {}) {
+        return addNamedAction(n, t, k);
+    };
     const std::pair<const char*, const char*> aligns[] = {
         {"alignLeft", "左对齐"},     {"alignRight", "右对齐"},     {"alignTop", "顶端对齐"},
         {"alignBottom", "底端对齐"}, {"alignHCenter", "水平居中"}, {"alignVCenter", "垂直居中"}};
@@ -525,9 +571,9 @@ bool DesignerWindow::save() {
     try {
         doc_.save();
     } catch (const Error& e) {
-        prompter().message(this,
-                           QStringLiteral("报表模板没有保存：%1\n原来的模板文件没有改动。").arg(e.message()),
-                           Prompter::Icon::Warning);
+        showHandledError(this, std::current_exception(),
+                         QStringLiteral("报表模板没有保存：%1\n原来的模板文件没有改动。").arg(e.message()),
+                         Prompter::Icon::Warning);
         return false;
     }
     savedOnce_ = true;
@@ -544,7 +590,8 @@ void DesignerWindow::preview() {
         prepared =
             std::make_shared<report::PreparedReport>(report::prepare(doc_.report(), channels_, options));
     } catch (const Error& e) {
-        prompter().message(this, QStringLiteral("无法预览：%1").arg(e.message()), Prompter::Icon::Warning);
+        showHandledError(this, std::current_exception(), QStringLiteral("无法预览：%1").arg(e.message()),
+                         Prompter::Icon::Warning);
         return;
     }
     PreviewWindow w(prepared, this);

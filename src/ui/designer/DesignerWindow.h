@@ -11,12 +11,16 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QScrollArea;
+class QSplitter;
 class QStatusBar;
+class QToolBar;
 
 namespace gz {
 class Database;
@@ -56,7 +60,17 @@ public:
     void reject() override; // the window's close asks about unsaved changes first
 
 private:
+    void makeParts(const report::Channels& channels);
+    QSplitter* buildPanes();
     void buildActions();
+    QAction* addNamedAction(const QString& name, const QString& text, const QKeySequence& key = {});
+    void buildFileAndEditActions();
+    void buildToolActions();
+    void buildBandActions();
+    void buildArrangeActions();
+    void buildMenus(QMenuBar* menuBar);
+    void fillToolBar(QToolBar* tools);
+    void connectParts();
     void updateTitle();
     void updateActions();
     void setZoomPercent(int percent);

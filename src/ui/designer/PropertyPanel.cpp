@@ -141,374 +141,13 @@ PropertyPanel::PropertyPanel(report::DesignDocument& doc, DesignCanvas& canvas,
     what_->setFont(bold);
     top->addWidget(what_);
 
-    auto group = [&](const QString& title) {
-        auto* g = new QGroupBox(title, this);
-        auto* f = new QFormLayout(g);
-        f->setLabelAlignment(Qt::AlignRight);
-        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        f->setContentsMargins(6, 6, 6, 6);
-        f->setVerticalSpacing(4);
-        top->addWidget(g);
-        return std::make_pair(g, f);
-    };
-
-    // -- report
-    {
-        auto [g, f] = group(QStringLiteral("报表"));
-        reportBox_ = g;
-        title_ = new QLineEdit(g);
-        f->addRow(QStringLiteral("报表名称"), title_);
-        reportFont_ = new QComboBox(g);
-        reportFont_->addItems(QFontDatabase::families());
-        f->addRow(QStringLiteral("字体"), reportFont_);
-        pageInfo_ = new QLabel(g);
-        pageInfo_->setWordWrap(true);
-        f->addRow(QStringLiteral("纸张"), pageInfo_);
-        auto* page = new QPushButton(QStringLiteral("页面设置…"), g);
-        f->addRow(QString(), page);
-        connect(title_, &QLineEdit::editingFinished, this, [this] {
-            if (!updating_) doc_.setReportTitle(title_->text());
-        });
-        connect(reportFont_, &QComboBox::activated, this, [this] {
-            if (!updating_) doc_.setReportFont(reportFont_->currentText());
-        });
-        connect(page, &QPushButton::clicked, this, &PropertyPanel::pageSetupRequested);
-    }
-    // -- band
-    {
-        auto [g, f] = group(QStringLiteral("区域"));
-        bandBox_ = g;
-        bandHeight_ = mmBox(0, 500, g);
-        f->addRow(QStringLiteral("高度"), bandHeight_);
-        channel_ = new QComboBox(g);
-        for (int n = 1; n <= 5; ++n)
-            channel_->addItem(report::Channels::name(n));
-        f->addRow(QStringLiteral("数据集"), channel_);
-        groupBy_ = new QLineEdit(g);
-        groupBy_->setPlaceholderText(QStringLiteral("如 RMDBDataSet1.branchname"));
-        f->addRow(QStringLiteral("分组条件"), groupBy_);
-        newPage_ = new QCheckBox(QStringLiteral("每组另起一页"), g);
-        f->addRow(QString(), newPage_);
-        connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-            applyBand(QStringLiteral("区域高度"), [v](report::Band& b) { b.height = v; });
-        });
-        connect(channel_, &QComboBox::activated, this, [this] {
-            const QString c = channel_->currentText();
-            applyBand(QStringLiteral("区域数据集"), [c](report::Band& b) { b.channel = c; });
-        });
-        connect(groupBy_, &QLineEdit::editingFinished, this, [this] {
-            const QString g = groupBy_->text().trimmed();
-            applyBand(QStringLiteral("分组条件"), [g](report::Band& b) { b.groupBy = g; });
-        });
-        connect(newPage_, &QCheckBox::toggled, this, [this](bool on) {
-            applyBand(QStringLiteral("每组另起一页"), [on](report::Band& b) { b.newPage = on; });
-        });
-    }
-    // -- geometry
-    {
-        auto [g, f] = group(QStringLiteral("位置和大小"));
-        geomBox_ = g;
-        x_ = mmBox(-500, 1000, g);
-        y_ = mmBox(-500, 1000, g);
-        w_ = mmBox(-1000, 1000, g);
-        h_ = mmBox(-1000, 1000, g);
-        f->addRow(QStringLiteral("左"), x_);
-        f->addRow(QStringLiteral("上"), y_);
-        f->addRow(QStringLiteral("宽"), w_);
-        f->addRow(QStringLiteral("高"), h_);
-        auto geom = [this](int which, double v) {
-            apply(QStringLiteral("位置和大小"), [which, v](ReportObject& o) {
-                QRectF r = report::DesignDocument::objectRect(o);
-                if (o.kind == ObjectKind::Line) {
-                    // A line: left/top move its start, width/height set its end from the start.
-                    if (which == 0) {
-                        o.x2 += v - o.x;
-                        o.x = v;
-                    } else if (which == 1) {
-                        o.y2 += v - o.y;
-                        o.y = v;
-                    } else if (which == 2) {
-                        o.x2 = o.x + v;
-                    } else {
-                        o.y2 = o.y + v;
-                    }
-                    return;
-                }
-                if (which == 0) r.moveLeft(v);
-                if (which == 1) r.moveTop(v);
-                if (which == 2) r.setWidth(std::max(0.0, v));
-                if (which == 3) r.setHeight(std::max(0.0, v));
-                report::DesignDocument::placeObject(o, r);
-            });
-        };
-        connect(x_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(0, v); });
-        connect(y_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(1, v); });
-        connect(w_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(2, v); });
-        connect(h_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(3, v); });
-    }
-    // -- text
-    {
-        auto [g, f] = group(QStringLiteral("文本"));
-        textBox_ = g;
-        auto* row = new QWidget(g);
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
-        text_ = new QLineEdit(row);
-        text_->setToolTip(
-            QStringLiteral("方括号内为字段或表达式，如 [RMDBDataSet1.xm]、[SUM(RMDBDataSet1.jge)]"));
-        auto* ins = new QToolButton(row);
-        ins->setText(QStringLiteral("插入"));
-        ins->setAccessibleName(QStringLiteral("插入字段"));
-        ins->setPopupMode(QToolButton::InstantPopup);
-        ins->setMenu(insertMenu(text_));
-        rl->addWidget(text_, 1);
-        rl->addWidget(ins);
-        f->addRow(QStringLiteral("内容"), row);
-        auto* contentLabel = qobject_cast<QLabel*>(f->labelForField(row));
-        if (contentLabel) contentLabel->setBuddy(text_);
-
-        font_ = new QComboBox(g);
-        font_->addItem(QStringLiteral("（报表字体）"));
-        font_->addItems(QFontDatabase::families());
-        f->addRow(QStringLiteral("字体"), font_);
-        size_ = new QDoubleSpinBox(g);
-        size_->setRange(3, 96);
-        size_->setDecimals(1);
-        size_->setSingleStep(0.5);
-        size_->setSuffix(QStringLiteral(" 磅"));
-        size_->setKeyboardTracking(false);
-        f->addRow(QStringLiteral("字号"), size_);
-        auto* styles = new QWidget(g);
-        auto* sl = new QHBoxLayout(styles);
-        sl->setContentsMargins(0, 0, 0, 0);
-        bold_ = new QCheckBox(QStringLiteral("粗体"), styles);
-        italic_ = new QCheckBox(QStringLiteral("斜体"), styles);
-        wrap_ = new QCheckBox(QStringLiteral("自动换行"), styles);
-        sl->addWidget(bold_);
-        sl->addWidget(italic_);
-        sl->addStretch();
-        f->addRow(QStringLiteral("字形"), styles);
-        f->addRow(QString(), wrap_);
-        halign_ = new QComboBox(g);
-        halign_->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
-        f->addRow(QStringLiteral("水平对齐"), halign_);
-        valign_ = new QComboBox(g);
-        valign_->addItems({QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
-        f->addRow(QStringLiteral("垂直对齐"), valign_);
-        format_ = new QComboBox(g);
-        format_->setEditable(true);
-        format_->addItems({QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00"),
-                           QStringLiteral("0.##"), QStringLiteral("yyyy-mm-dd"),
-                           QStringLiteral("yyyy年mm月dd日"), QStringLiteral("yyyy年m月")});
-        format_->setToolTip(QStringLiteral("数字格式如 0.00、#,##0.00；日期格式如 yyyy-mm-dd"));
-        f->addRow(QStringLiteral("显示格式"), format_);
-        negRed_ = new QCheckBox(QStringLiteral("负数显示为红色"), g);
-        f->addRow(QString(), negRed_);
-        highlight_ = new QLineEdit(g);
-        highlight_->setPlaceholderText(QStringLiteral("条件成立时用突出颜色"));
-        f->addRow(QStringLiteral("突出条件"), highlight_);
-        highlightColour_ = new ColourButton(QStringLiteral("突出颜色"), false, g);
-        f->addRow(QStringLiteral("突出颜色"), highlightColour_);
-
-        connect(text_, &QLineEdit::editingFinished, this, [this] {
-            const QString t = text_->text();
-            apply(QStringLiteral("修改文本"), [t](ReportObject& o) {
-                if (o.kind == ObjectKind::Text) o.text = t;
-            });
-        });
-        connect(font_, &QComboBox::activated, this, [this](int i) {
-            const QString fam = i == 0 ? QString() : font_->currentText();
-            apply(QStringLiteral("字体"), [fam](ReportObject& o) { o.fontFamily = fam; });
-        });
-        connect(size_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-            apply(QStringLiteral("字号"), [v](ReportObject& o) { o.fontSize = v; });
-        });
-        connect(bold_, &QCheckBox::toggled, this,
-                [this](bool on) { apply(QStringLiteral("粗体"), [on](ReportObject& o) { o.bold = on; }); });
-        connect(italic_, &QCheckBox::toggled, this,
-                [this](bool on) { apply(QStringLiteral("斜体"), [on](ReportObject& o) { o.italic = on; }); });
-        connect(wrap_, &QCheckBox::toggled, this, [this](bool on) {
-            apply(QStringLiteral("自动换行"), [on](ReportObject& o) { o.wrap = on; });
-        });
-        connect(halign_, &QComboBox::activated, this, [this](int i) {
-            apply(QStringLiteral("水平对齐"),
-                  [i](ReportObject& o) { o.align = static_cast<report::HAlign>(i); });
-        });
-        connect(valign_, &QComboBox::activated, this, [this](int i) {
-            apply(QStringLiteral("垂直对齐"),
-                  [i](ReportObject& o) { o.valign = static_cast<report::VAlign>(i); });
-        });
-        auto setFormat = [this] {
-            const QString fmt = format_->currentText().trimmed();
-            apply(QStringLiteral("显示格式"), [fmt](ReportObject& o) { o.format = fmt; });
-        };
-        connect(format_, &QComboBox::activated, this, setFormat);
-        connect(format_->lineEdit(), &QLineEdit::editingFinished, this, setFormat);
-        connect(negRed_, &QCheckBox::toggled, this, [this](bool on) {
-            apply(QStringLiteral("负数显示为红色"), [on](ReportObject& o) {
-                const QString expr = singleExpression(o.text);
-                if (o.kind != ObjectKind::Text || expr.isEmpty()) return;
-                if (on) {
-                    o.highlight = negativeCondition(expr);
-                    o.highlightColor = kRed;
-                } else if (o.highlight == negativeCondition(expr)) {
-                    o.highlight.clear();
-                }
-            });
-        });
-        connect(highlight_, &QLineEdit::editingFinished, this, [this] {
-            const QString c = highlight_->text().trimmed();
-            apply(QStringLiteral("突出条件"), [c](ReportObject& o) { o.highlight = c; });
-        });
-        connect(highlightColour_, &ColourButton::colourChosen, this, [this](const QColor& c) {
-            apply(QStringLiteral("突出颜色"), [c](ReportObject& o) { o.highlightColor = c; });
-        });
-    }
-    // -- frame and colours
-    {
-        auto [g, f] = group(QStringLiteral("边框和颜色"));
-        frameBox_ = g;
-        auto* sides = new QWidget(g);
-        auto* sl = new QHBoxLayout(sides);
-        sl->setContentsMargins(0, 0, 0, 0);
-        frameL_ = new QCheckBox(QStringLiteral("左"), sides);
-        frameT_ = new QCheckBox(QStringLiteral("上"), sides);
-        frameR_ = new QCheckBox(QStringLiteral("右"), sides);
-        frameB_ = new QCheckBox(QStringLiteral("下"), sides);
-        for (QCheckBox* c : {frameL_, frameT_, frameR_, frameB_}) {
-            c->setAccessibleName(QStringLiteral("边框") + c->text());
-            sl->addWidget(c);
-        }
-        auto* all = new QToolButton(sides);
-        all->setText(QStringLiteral("四边"));
-        auto* none = new QToolButton(sides);
-        none->setText(QStringLiteral("无"));
-        none->setAccessibleName(QStringLiteral("无边框"));
-        sl->addStretch();
-        f->addRow(QStringLiteral("边框"), sides);
-        auto* quick = new QWidget(g);
-        auto* ql = new QHBoxLayout(quick);
-        ql->setContentsMargins(0, 0, 0, 0);
-        all->setParent(quick);
-        none->setParent(quick);
-        ql->addWidget(all);
-        ql->addWidget(none);
-        ql->addStretch();
-        f->addRow(QString(), quick);
-        auto frameEdit = [this] {
-            QString fr;
-            if (frameL_->isChecked()) fr += u'l';
-            if (frameT_->isChecked()) fr += u't';
-            if (frameR_->isChecked()) fr += u'r';
-            if (frameB_->isChecked()) fr += u'b';
-            if (fr == QLatin1String("ltrb")) fr = QStringLiteral("all");
-            apply(QStringLiteral("边框"), [fr](ReportObject& o) { o.frame = fr; });
-        };
-        for (QCheckBox* c : {frameL_, frameT_, frameR_, frameB_})
-            connect(c, &QCheckBox::clicked, this, frameEdit);
-        connect(all, &QToolButton::clicked, this, [this] {
-            apply(QStringLiteral("边框"), [](ReportObject& o) { o.frame = QStringLiteral("all"); });
-        });
-        connect(none, &QToolButton::clicked, this,
-                [this] { apply(QStringLiteral("边框"), [](ReportObject& o) { o.frame.clear(); }); });
-        lineWidth_ = mmBox(0.05, 5, g);
-        lineWidth_->setSingleStep(0.1);
-        f->addRow(QStringLiteral("线宽"), lineWidth_);
-        lineStyle_ = new QComboBox(g);
-        lineStyle_->addItems({QStringLiteral("实线"), QStringLiteral("虚线"), QStringLiteral("点线")});
-        f->addRow(QStringLiteral("线型"), lineStyle_);
-        colour_ = new ColourButton(QStringLiteral("颜色"), false, g);
-        f->addRow(QStringLiteral("颜色"), colour_);
-        fill_ = new ColourButton(QStringLiteral("填充"), true, g);
-        f->addRow(QStringLiteral("填充"), fill_);
-        connect(lineWidth_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-            apply(QStringLiteral("线宽"), [v](ReportObject& o) { o.lineWidth = v; });
-        });
-        connect(lineStyle_, &QComboBox::activated, this, [this](int i) {
-            apply(QStringLiteral("线型"),
-                  [i](ReportObject& o) { o.lineStyle = static_cast<report::LineStyle>(i); });
-        });
-        connect(colour_, &ColourButton::colourChosen, this, [this](const QColor& c) {
-            apply(QStringLiteral("颜色"), [c](ReportObject& o) { o.color = c; });
-        });
-        connect(fill_, &ColourButton::colourChosen, this, [this](const QColor& c) {
-            apply(QStringLiteral("填充"), [c](ReportObject& o) { o.fill = c; });
-        });
-    }
-    // -- picture
-    {
-        auto [g, f] = group(QStringLiteral("图片"));
-        pictureBox_ = g;
-        auto* row = new QWidget(g);
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
-        pictureFile_ = new QLineEdit(row);
-        auto* browse = new QToolButton(row);
-        browse->setText(QStringLiteral("浏览…"));
-        browse->setAccessibleName(QStringLiteral("选择图片文件"));
-        rl->addWidget(pictureFile_, 1);
-        rl->addWidget(browse);
-        f->addRow(QStringLiteral("图片文件"), row);
-        if (auto* l = qobject_cast<QLabel*>(f->labelForField(row))) l->setBuddy(pictureFile_);
-        pictureField_ = new QComboBox(g);
-        pictureField_->addItem(QStringLiteral("（不用字段）"));
-        for (const ChannelFields& c : fields_)
-            for (const FieldInfo& fi : c.fields)
-                if (fi.binary || fi.field.compare(QLatin1String("pic"), Qt::CaseInsensitive) == 0)
-                    pictureField_->addItem(
-                        QStringLiteral("%1 %2").arg(fi.label.isEmpty() ? fi.field : fi.label, c.channel),
-                        QStringLiteral("%1.%2").arg(c.channel, fi.field));
-        f->addRow(QStringLiteral("图片字段"), pictureField_);
-        keepAspect_ = new QCheckBox(QStringLiteral("保持比例"), g);
-        f->addRow(QString(), keepAspect_);
-        connect(pictureFile_, &QLineEdit::editingFinished, this, [this] {
-            const QString file = pictureFile_->text().trimmed();
-            apply(QStringLiteral("图片文件"), [file](ReportObject& o) { o.file = file; });
-        });
-        connect(browse, &QToolButton::clicked, this, [this] {
-            const QString dir = QFileInfo(doc_.path()).absolutePath();
-            const QString chosen =
-                prompter().openFile(this, QStringLiteral("选择图片"), dir,
-                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
-            if (chosen.isEmpty()) return;
-            // Inside the template's folder the name is kept relative, so the folder can move.
-            QString file = QDir(dir).relativeFilePath(chosen);
-            if (file.startsWith(QLatin1String(".."))) file = chosen;
-            apply(QStringLiteral("图片文件"), [file](ReportObject& o) { o.file = file; });
-        });
-        connect(pictureField_, &QComboBox::activated, this, [this] {
-            const QString expr = pictureField_->currentData().toString();
-            apply(QStringLiteral("图片字段"), [expr](ReportObject& o) { o.expr = expr; });
-        });
-        connect(keepAspect_, &QCheckBox::toggled, this, [this](bool on) {
-            apply(QStringLiteral("保持比例"), [on](ReportObject& o) { o.keepAspect = on; });
-        });
-    }
-    // -- barcode
-    {
-        auto [g, f] = group(QStringLiteral("条码"));
-        barcodeBox_ = g;
-        barcodeType_ = new QComboBox(g);
-        barcodeType_->addItems(
-            {QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR 码")});
-        f->addRow(QStringLiteral("条码类型"), barcodeType_);
-        auto* row = new QWidget(g);
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
-        barcodeData_ = new QLineEdit(row);
-        barcodeData_->setPlaceholderText(QStringLiteral("字段如 RMDBDataSet1.gh，或 \"文字\""));
-        rl->addWidget(barcodeData_, 1);
-        f->addRow(QStringLiteral("条码数据"), row);
-        if (auto* l = qobject_cast<QLabel*>(f->labelForField(row))) l->setBuddy(barcodeData_);
-        connect(barcodeType_, &QComboBox::activated, this, [this](int i) {
-            apply(QStringLiteral("条码类型"),
-                  [i](ReportObject& o) { o.barcode = static_cast<report::BarcodeType>(i); });
-        });
-        connect(barcodeData_, &QLineEdit::editingFinished, this, [this] {
-            const QString d = barcodeData_->text().trimmed();
-            apply(QStringLiteral("条码数据"), [d](ReportObject& o) { o.expr = d; });
-        });
-    }
+    buildReportGroup(top);
+    buildBandGroup(top);
+    buildGeometryGroup(top);
+    buildTextGroup(top);
+    buildFrameGroup(top);
+    buildPictureGroup(top);
+    buildBarcodeGroup(top);
     top->addStretch();
     // Long font names must not widen the panel past the window.
     for (QComboBox* c : findChildren<QComboBox*>()) {
@@ -519,6 +158,378 @@ PropertyPanel::PropertyPanel(report::DesignDocument& doc, DesignCanvas& canvas,
     connect(&doc_, &report::DesignDocument::changed, this, &PropertyPanel::refresh);
     connect(&canvas_, &DesignCanvas::selectionChanged, this, &PropertyPanel::refresh);
     refresh();
+}
+
+std::pair<QGroupBox*, QFormLayout*> PropertyPanel::addGroup(QVBoxLayout* top, const QString& title) {
+    auto* g = new QGroupBox(title, this);
+    auto* f = new QFormLayout(g);
+    f->setLabelAlignment(Qt::AlignRight);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setContentsMargins(6, 6, 6, 6);
+    f->setVerticalSpacing(4);
+    top->addWidget(g);
+    return std::make_pair(g, f);
+}
+
+// 报表: the title, the report font and the paper.
+void PropertyPanel::buildReportGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("报表"));
+    reportBox_ = g;
+    title_ = new QLineEdit(g);
+    f->addRow(QStringLiteral("报表名称"), title_);
+    reportFont_ = new QComboBox(g);
+    reportFont_->addItems(QFontDatabase::families());
+    f->addRow(QStringLiteral("字体"), reportFont_);
+    pageInfo_ = new QLabel(g);
+    pageInfo_->setWordWrap(true);
+    f->addRow(QStringLiteral("纸张"), pageInfo_);
+    auto* page = new QPushButton(QStringLiteral("页面设置…"), g);
+    f->addRow(QString(), page);
+    connect(title_, &QLineEdit::editingFinished, this, [this] {
+        if (!updating_) doc_.setReportTitle(title_->text());
+    });
+    connect(reportFont_, &QComboBox::activated, this, [this] {
+        if (!updating_) doc_.setReportFont(reportFont_->currentText());
+    });
+    connect(page, &QPushButton::clicked, this, &PropertyPanel::pageSetupRequested);
+}
+
+// 区域: the height, the data set, the grouping.
+void PropertyPanel::buildBandGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("区域"));
+    bandBox_ = g;
+    bandHeight_ = mmBox(0, 500, g);
+    f->addRow(QStringLiteral("高度"), bandHeight_);
+    channel_ = new QComboBox(g);
+    for (int n = 1; n <= 5; ++n)
+        channel_->addItem(report::Channels::name(n));
+    f->addRow(QStringLiteral("数据集"), channel_);
+    groupBy_ = new QLineEdit(g);
+    groupBy_->setPlaceholderText(QStringLiteral("如 RMDBDataSet1.branchname"));
+    f->addRow(QStringLiteral("分组条件"), groupBy_);
+    newPage_ = new QCheckBox(QStringLiteral("每组另起一页"), g);
+    f->addRow(QString(), newPage_);
+    connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        applyBand(QStringLiteral("区域高度"), [v](report::Band& b) { b.height = v; });
+    });
+    connect(channel_, &QComboBox::activated, this, [this] {
+        const QString c = channel_->currentText();
+        applyBand(QStringLiteral("区域数据集"), [c](report::Band& b) { b.channel = c; });
+    });
+    connect(groupBy_, &QLineEdit::editingFinished, this, [this] {
+        const QString g = groupBy_->text().trimmed();
+        applyBand(QStringLiteral("分组条件"), [g](report::Band& b) { b.groupBy = g; });
+    });
+    connect(newPage_, &QCheckBox::toggled, this, [this](bool on) {
+        applyBand(QStringLiteral("每组另起一页"), [on](report::Band& b) { b.newPage = on; });
+    });
+}
+
+// 位置和大小 of the selected objects; a line keeps its start and end.
+void PropertyPanel::buildGeometryGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("位置和大小"));
+    geomBox_ = g;
+    x_ = mmBox(-500, 1000, g);
+    y_ = mmBox(-500, 1000, g);
+    w_ = mmBox(-1000, 1000, g);
+    h_ = mmBox(-1000, 1000, g);
+    f->addRow(QStringLiteral("左"), x_);
+    f->addRow(QStringLiteral("上"), y_);
+    f->addRow(QStringLiteral("宽"), w_);
+    f->addRow(QStringLiteral("高"), h_);
+    auto geom = [this](int which, double v) {
+        apply(QStringLiteral("位置和大小"), [which, v](ReportObject& o) {
+            QRectF r = report::DesignDocument::objectRect(o);
+            if (o.kind == ObjectKind::Line) {
+                // A line: left/top move its start, width/height set its end from the start.
+                if (which == 0) {
+                    o.x2 += v - o.x;
+                    o.x = v;
+                } else if (which == 1) {
+                    o.y2 += v - o.y;
+                    o.y = v;
+                } else if (which == 2) {
+                    o.x2 = o.x + v;
+                } else {
+                    o.y2 = o.y + v;
+                }
+                return;
+            }
+            if (which == 0) r.moveLeft(v);
+            if (which == 1) r.moveTop(v);
+            if (which == 2) r.setWidth(std::max(0.0, v));
+            if (which == 3) r.setHeight(std::max(0.0, v));
+            report::DesignDocument::placeObject(o, r);
+        });
+    };
+    connect(x_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(0, v); });
+    connect(y_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(1, v); });
+    connect(w_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(2, v); });
+    connect(h_, &QDoubleSpinBox::valueChanged, this, [geom](double v) { geom(3, v); });
+}
+
+// 文本: the content, the font and the display of a text object.
+void PropertyPanel::buildTextGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("文本"));
+    textBox_ = g;
+    auto* row = new QWidget(g);
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    text_ = new QLineEdit(row);
+    text_->setToolTip(
+        QStringLiteral("方括号内为字段或表达式，如 [RMDBDataSet1.xm]、[SUM(RMDBDataSet1.jge)]"));
+    auto* ins = new QToolButton(row);
+    ins->setText(QStringLiteral("插入"));
+    ins->setAccessibleName(QStringLiteral("插入字段"));
+    ins->setPopupMode(QToolButton::InstantPopup);
+    ins->setMenu(insertMenu(text_));
+    rl->addWidget(text_, 1);
+    rl->addWidget(ins);
+    f->addRow(QStringLiteral("内容"), row);
+    auto* contentLabel = qobject_cast<QLabel*>(f->labelForField(row));
+    if (contentLabel) contentLabel->setBuddy(text_);
+
+    font_ = new QComboBox(g);
+    font_->addItem(QStringLiteral("（报表字体）"));
+    font_->addItems(QFontDatabase::families());
+    f->addRow(QStringLiteral("字体"), font_);
+    size_ = new QDoubleSpinBox(g);
+    size_->setRange(3, 96);
+    size_->setDecimals(1);
+    size_->setSingleStep(0.5);
+    size_->setSuffix(QStringLiteral(" 磅"));
+    size_->setKeyboardTracking(false);
+    f->addRow(QStringLiteral("字号"), size_);
+    auto* styles = new QWidget(g);
+    auto* sl = new QHBoxLayout(styles);
+    sl->setContentsMargins(0, 0, 0, 0);
+    bold_ = new QCheckBox(QStringLiteral("粗体"), styles);
+    italic_ = new QCheckBox(QStringLiteral("斜体"), styles);
+    wrap_ = new QCheckBox(QStringLiteral("自动换行"), styles);
+    sl->addWidget(bold_);
+    sl->addWidget(italic_);
+    sl->addStretch();
+    f->addRow(QStringLiteral("字形"), styles);
+    f->addRow(QString(), wrap_);
+    halign_ = new QComboBox(g);
+    halign_->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
+    f->addRow(QStringLiteral("水平对齐"), halign_);
+    valign_ = new QComboBox(g);
+    valign_->addItems({QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
+    f->addRow(QStringLiteral("垂直对齐"), valign_);
+    format_ = new QComboBox(g);
+    format_->setEditable(true);
+    format_->addItems({QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00"),
+                       QStringLiteral("0.##"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy年mm月dd日"),
+                       QStringLiteral("yyyy年m月")});
+    format_->setToolTip(QStringLiteral("数字格式如 0.00、#,##0.00；日期格式如 yyyy-mm-dd"));
+    f->addRow(QStringLiteral("显示格式"), format_);
+    negRed_ = new QCheckBox(QStringLiteral("负数显示为红色"), g);
+    f->addRow(QString(), negRed_);
+    highlight_ = new QLineEdit(g);
+    highlight_->setPlaceholderText(QStringLiteral("条件成立时用突出颜色"));
+    f->addRow(QStringLiteral("突出条件"), highlight_);
+    highlightColour_ = new ColourButton(QStringLiteral("突出颜色"), false, g);
+    f->addRow(QStringLiteral("突出颜色"), highlightColour_);
+
+    connectTextGroup();
+}
+
+void PropertyPanel::connectTextGroup() {
+    connect(text_, &QLineEdit::editingFinished, this, [this] {
+        const QString t = text_->text();
+        apply(QStringLiteral("修改文本"), [t](ReportObject& o) {
+            if (o.kind == ObjectKind::Text) o.text = t;
+        });
+    });
+    connect(font_, &QComboBox::activated, this, [this](int i) {
+        const QString fam = i == 0 ? QString() : font_->currentText();
+        apply(QStringLiteral("字体"), [fam](ReportObject& o) { o.fontFamily = fam; });
+    });
+    connect(size_, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { apply(QStringLiteral("字号"), [v](ReportObject& o) { o.fontSize = v; }); });
+    connect(bold_, &QCheckBox::toggled, this,
+            [this](bool on) { apply(QStringLiteral("粗体"), [on](ReportObject& o) { o.bold = on; }); });
+    connect(italic_, &QCheckBox::toggled, this,
+            [this](bool on) { apply(QStringLiteral("斜体"), [on](ReportObject& o) { o.italic = on; }); });
+    connect(wrap_, &QCheckBox::toggled, this,
+            [this](bool on) { apply(QStringLiteral("自动换行"), [on](ReportObject& o) { o.wrap = on; }); });
+    connect(halign_, &QComboBox::activated, this, [this](int i) {
+        apply(QStringLiteral("水平对齐"), [i](ReportObject& o) { o.align = static_cast<report::HAlign>(i); });
+    });
+    connect(valign_, &QComboBox::activated, this, [this](int i) {
+        apply(QStringLiteral("垂直对齐"),
+              [i](ReportObject& o) { o.valign = static_cast<report::VAlign>(i); });
+    });
+    auto setFormat = [this] {
+        const QString fmt = format_->currentText().trimmed();
+        apply(QStringLiteral("显示格式"), [fmt](ReportObject& o) { o.format = fmt; });
+    };
+    connect(format_, &QComboBox::activated, this, setFormat);
+    connect(format_->lineEdit(), &QLineEdit::editingFinished, this, setFormat);
+    connect(negRed_, &QCheckBox::toggled, this, [this](bool on) {
+        apply(QStringLiteral("负数显示为红色"), [on](ReportObject& o) {
+            const QString expr = singleExpression(o.text);
+            if (o.kind != ObjectKind::Text || expr.isEmpty()) return;
+            if (on) {
+                o.highlight = negativeCondition(expr);
+                o.highlightColor = kRed;
+            } else if (o.highlight == negativeCondition(expr)) {
+                o.highlight.clear();
+            }
+        });
+    });
+    connect(highlight_, &QLineEdit::editingFinished, this, [this] {
+        const QString c = highlight_->text().trimmed();
+        apply(QStringLiteral("突出条件"), [c](ReportObject& o) { o.highlight = c; });
+    });
+    connect(highlightColour_, &ColourButton::colourChosen, this, [this](const QColor& c) {
+        apply(QStringLiteral("突出颜色"), [c](ReportObject& o) { o.highlightColor = c; });
+    });
+}
+
+// 边框和颜色: the frame sides, the line and the colours.
+void PropertyPanel::buildFrameGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("边框和颜色"));
+    frameBox_ = g;
+    auto* sides = new QWidget(g);
+    auto* sl = new QHBoxLayout(sides);
+    sl->setContentsMargins(0, 0, 0, 0);
+    frameL_ = new QCheckBox(QStringLiteral("左"), sides);
+    frameT_ = new QCheckBox(QStringLiteral("上"), sides);
+    frameR_ = new QCheckBox(QStringLiteral("右"), sides);
+    frameB_ = new QCheckBox(QStringLiteral("下"), sides);
+    for (QCheckBox* c : {frameL_, frameT_, frameR_, frameB_}) {
+        c->setAccessibleName(QStringLiteral("边框") + c->text());
+        sl->addWidget(c);
+    }
+    auto* all = new QToolButton(sides);
+    all->setText(QStringLiteral("四边"));
+    auto* none = new QToolButton(sides);
+    none->setText(QStringLiteral("无"));
+    none->setAccessibleName(QStringLiteral("无边框"));
+    sl->addStretch();
+    f->addRow(QStringLiteral("边框"), sides);
+    auto* quick = new QWidget(g);
+    auto* ql = new QHBoxLayout(quick);
+    ql->setContentsMargins(0, 0, 0, 0);
+    all->setParent(quick);
+    none->setParent(quick);
+    ql->addWidget(all);
+    ql->addWidget(none);
+    ql->addStretch();
+    f->addRow(QString(), quick);
+    auto frameEdit = [this] {
+        QString fr;
+        if (frameL_->isChecked()) fr += u'l';
+        if (frameT_->isChecked()) fr += u't';
+        if (frameR_->isChecked()) fr += u'r';
+        if (frameB_->isChecked()) fr += u'b';
+        if (fr == QLatin1String("ltrb")) fr = QStringLiteral("all");
+        apply(QStringLiteral("边框"), [fr](ReportObject& o) { o.frame = fr; });
+    };
+    for (QCheckBox* c : {frameL_, frameT_, frameR_, frameB_})
+        connect(c, &QCheckBox::clicked, this, frameEdit);
+    connect(all, &QToolButton::clicked, this, [this] {
+        apply(QStringLiteral("边框"), [](ReportObject& o) { o.frame = QStringLiteral("all"); });
+    });
+    connect(none, &QToolButton::clicked, this,
+            [this] { apply(QStringLiteral("边框"), [](ReportObject& o) { o.frame.clear(); }); });
+    lineWidth_ = mmBox(0.05, 5, g);
+    lineWidth_->setSingleStep(0.1);
+    f->addRow(QStringLiteral("线宽"), lineWidth_);
+    lineStyle_ = new QComboBox(g);
+    lineStyle_->addItems({QStringLiteral("实线"), QStringLiteral("虚线"), QStringLiteral("点线")});
+    f->addRow(QStringLiteral("线型"), lineStyle_);
+    colour_ = new ColourButton(QStringLiteral("颜色"), false, g);
+    f->addRow(QStringLiteral("颜色"), colour_);
+    fill_ = new ColourButton(QStringLiteral("填充"), true, g);
+    f->addRow(QStringLiteral("填充"), fill_);
+    connect(lineWidth_, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { apply(QStringLiteral("线宽"), [v](ReportObject& o) { o.lineWidth = v; }); });
+    connect(lineStyle_, &QComboBox::activated, this, [this](int i) {
+        apply(QStringLiteral("线型"),
+              [i](ReportObject& o) { o.lineStyle = static_cast<report::LineStyle>(i); });
+    });
+    connect(colour_, &ColourButton::colourChosen, this, [this](const QColor& c) {
+        apply(QStringLiteral("颜色"), [c](ReportObject& o) { o.color = c; });
+    });
+    connect(fill_, &ColourButton::colourChosen, this,
+            [this](const QColor& c) { apply(QStringLiteral("填充"), [c](ReportObject& o) { o.fill = c; }); });
+}
+
+// 图片: a file or a binary field.
+void PropertyPanel::buildPictureGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("图片"));
+    pictureBox_ = g;
+    auto* row = new QWidget(g);
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    pictureFile_ = new QLineEdit(row);
+    auto* browse = new QToolButton(row);
+    browse->setText(QStringLiteral("浏览…"));
+    browse->setAccessibleName(QStringLiteral("选择图片文件"));
+    rl->addWidget(pictureFile_, 1);
+    rl->addWidget(browse);
+    f->addRow(QStringLiteral("图片文件"), row);
+    if (auto* l = qobject_cast<QLabel*>(f->labelForField(row))) l->setBuddy(pictureFile_);
+    pictureField_ = new QComboBox(g);
+    pictureField_->addItem(QStringLiteral("（不用字段）"));
+    for (const ChannelFields& c : fields_)
+        for (const FieldInfo& fi : c.fields)
+            if (fi.binary || fi.field.compare(QLatin1String("pic"), Qt::CaseInsensitive) == 0)
+                pictureField_->addItem(
+                    QStringLiteral("%1 %2").arg(fi.label.isEmpty() ? fi.field : fi.label, c.channel),
+                    QStringLiteral("%1.%2").arg(c.channel, fi.field));
+    f->addRow(QStringLiteral("图片字段"), pictureField_);
+    keepAspect_ = new QCheckBox(QStringLiteral("保持比例"), g);
+    f->addRow(QString(), keepAspect_);
+    connect(pictureFile_, &QLineEdit::editingFinished, this, [this] {
+        const QString file = pictureFile_->text().trimmed();
+        apply(QStringLiteral("图片文件"), [file](ReportObject& o) { o.file = file; });
+    });
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString dir = QFileInfo(doc_.path()).absolutePath();
+        const QString chosen = prompter().openFile(this, QStringLiteral("选择图片"), dir,
+                                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (chosen.isEmpty()) return;
+        // Inside the template's folder the name is kept relative, so the folder can move.
+        QString file = QDir(dir).relativeFilePath(chosen);
+        if (file.startsWith(QLatin1String(".."))) file = chosen;
+        apply(QStringLiteral("图片文件"), [file](ReportObject& o) { o.file = file; });
+    });
+    connect(pictureField_, &QComboBox::activated, this, [this] {
+        const QString expr = pictureField_->currentData().toString();
+        apply(QStringLiteral("图片字段"), [expr](ReportObject& o) { o.expr = expr; });
+    });
+    connect(keepAspect_, &QCheckBox::toggled, this, [this](bool on) {
+        apply(QStringLiteral("保持比例"), [on](ReportObject& o) { o.keepAspect = on; });
+    });
+}
+
+// 条码: its type and data.
+void PropertyPanel::buildBarcodeGroup(QVBoxLayout* top) {
+    auto [g, f] = addGroup(top, QStringLiteral("条码"));
+    barcodeBox_ = g;
+    barcodeType_ = new QComboBox(g);
+    barcodeType_->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR 码")});
+    f->addRow(QStringLiteral("条码类型"), barcodeType_);
+    auto* row = new QWidget(g);
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    barcodeData_ = new QLineEdit(row);
+    barcodeData_->setPlaceholderText(QStringLiteral("字段如 RMDBDataSet1.gh，或 \"文字\""));
+    rl->addWidget(barcodeData_, 1);
+    f->addRow(QStringLiteral("条码数据"), row);
+    if (auto* l = qobject_cast<QLabel*>(f->labelForField(row))) l->setBuddy(barcodeData_);
+    connect(barcodeType_, &QComboBox::activated, this, [this](int i) {
+        apply(QStringLiteral("条码类型"),
+              [i](ReportObject& o) { o.barcode = static_cast<report::BarcodeType>(i); });
+    });
+    connect(barcodeData_, &QLineEdit::editingFinished, this, [this] {
+        const QString d = barcodeData_->text().trimmed();
+        apply(QStringLiteral("条码数据"), [d](ReportObject& o) { o.expr = d; });
+    });
 }
 
 QMenu* PropertyPanel::insertMenu(QLineEdit* target) {

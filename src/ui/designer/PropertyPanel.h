@@ -11,14 +11,17 @@
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QVBoxLayout;
 
 namespace gz::ui {
 
@@ -61,6 +64,15 @@ signals:
 private:
     void apply(const QString& what, const std::function<void(report::ReportObject&)>& edit);
     void applyBand(const QString& what, const std::function<void(report::Band&)>& edit);
+    std::pair<QGroupBox*, QFormLayout*> addGroup(QVBoxLayout* top, const QString& title);
+    void buildReportGroup(QVBoxLayout* top);
+    void buildBandGroup(QVBoxLayout* top);
+    void buildGeometryGroup(QVBoxLayout* top);
+    void buildTextGroup(QVBoxLayout* top);
+    void connectTextGroup();
+    void buildFrameGroup(QVBoxLayout* top);
+    void buildPictureGroup(QVBoxLayout* top);
+    void buildBarcodeGroup(QVBoxLayout* top);
     QMenu* insertMenu(QLineEdit* target);
 
     report::DesignDocument& doc_;

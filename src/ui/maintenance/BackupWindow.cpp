@@ -29,7 +29,18 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
     setWindowTitle(QStringLiteral("数据备份恢复-请慎重选择!"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("Tfrcopydir"));
+    layOut();
+    connectCommands();
 
+    // Opens at bak of the program folder, or the program folder itself when bak is missing.
+    const QString bak = ctx_.folder.backupDir();
+    setFolder(QDir(bak).exists() ? bak : ctx_.folder.root());
+    resize(560, 480);
+    centreOver(this, nullptr);
+}
+
+// The folder tree, the chosen folder, the warning, the buttons and the status line, top to bottom.
+void BackupWindow::layOut() {
     auto* lay = new QVBoxLayout(this);
     // A folder tree over the whole file system stands for the drive selector and folder tree.
     auto* treeLabel = new QLabel(QStringLiteral("选择数据备份位置"), this);
@@ -86,7 +97,9 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
     status->setFrameShape(QFrame::StyledPanel);
     status->setFrameShadow(QFrame::Sunken);
     lay->addWidget(status);
+}
 
+void BackupWindow::connectCommands() {
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -103,12 +116,6 @@ BackupWindow::BackupWindow(const MaintenanceContext& ctx, QWidget* parent) : QWi
     connect(restore_, &QPushButton::clicked, this, [this] { guarded(this, [this] { restore(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
     connect(copyRename_, &QPushButton::clicked, this, [this] { guarded(this, [this] { copyAndRename(); }); });
-
-    // Opens at bak of the program folder, or the program folder itself when bak is missing.
-    const QString bak = ctx_.folder.backupDir();
-    setFolder(QDir(bak).exists() ? bak : ctx_.folder.root());
-    resize(560, 480);
-    centreOver(this, nullptr);
 }
 
 void BackupWindow::showEvent(QShowEvent* event) {
@@ -156,6 +163,7 @@ void BackupWindow::backup() {
                         [&](const Progress& p) { backupToFolder(ctx_.folder, target, p); });
         prompter().message(this, msg::backupDone());
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), this);
         showFailure(this, msg::backupMissing(), e.message());
     }
     close();
@@ -176,6 +184,7 @@ void BackupWindow::restore() {
                 return restoreFromFolder(ctx_.folder, source, QDateTime::currentDateTime(), p);
             }));
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), this);
         showFailure(this, msg::backupMissing(), e.message());
         close();
         return;

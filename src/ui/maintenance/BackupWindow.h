@@ -38,6 +38,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void layOut();
+    void connectCommands();
     QString chosenFile() const;
     void scrollToChosen();
 

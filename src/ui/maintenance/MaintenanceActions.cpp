@@ -1,4 +1,5 @@
 #include "ui/maintenance/MaintenanceActions.h"
+#include "ui/common/ErrorReporting.h"
 
 #include "core/data/DataFile.h"
 #include "core/data/Errors.h"
@@ -101,6 +102,7 @@ void runAnnualBackup(QWidget* parent, const MaintenanceContext& ctx, const QStri
                         [&](const Progress& p) { copyFileReplacing(programFile, programTarget, p); });
         prompter().message(parent, msg::annualProgramCopied());
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), parent);
         showFailure(parent, msg::annualProgramFailed(), e.message());
     }
     const QString dataTarget = annualBackupDataFile(folder, ctx.today);
@@ -109,6 +111,7 @@ void runAnnualBackup(QWidget* parent, const MaintenanceContext& ctx, const QStri
                         [&](const Progress& p) { backupDataTo(folder, dataTarget, p); });
         prompter().message(parent, msg::annualDataDone());
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), parent);
         showFailure(parent, msg::annualDataFailed(), e.message());
     }
 }
@@ -132,6 +135,7 @@ void runFrontEndCopy(QWidget* parent, const MaintenanceContext& ctx) {
                 return copyFrontEndData(folder, file, QDateTime::currentDateTime(), p);
             }));
     } catch (const Error& e) {
+        logHandledError(std::current_exception(), parent);
         showFailure(parent, msg::frontEndCopyFailed(), e.message());
         return;
     }

@@ -23,214 +23,28 @@ namespace gz::ui {
 
 // ---- 员工资料录入修改 --------------------------------------------------------------------------------
 
-QLineEdit* EmployeeEditor::lineBox(const QString& caption, const char* column) {
+QLineEdit* EmployeeEditor::lineBox(const char* column) {
     auto* e = new QLineEdit(this);
     fitColumn(e, "employee", column);
-    fields_.insert(caption, e);
     return e;
 }
 
-QComboBox* EmployeeEditor::comboBox(const QString& caption, const QStringList& items, const char* column) {
+QComboBox* EmployeeEditor::comboBox(const QStringList& items, const char* column) {
     auto* c = new QComboBox(this);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     fitColumn(c->lineEdit(), "employee", column);
-    fields_.insert(caption, c);
     return c;
 }
 
 EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
     : list_(list), rows_(list->employees()), ctx_(list->context()) {
     setWindowTitle(QStringLiteral("员工资料录入修改"));
-    auto* title = new QLabel(QStringLiteral("员工档案表"), this);
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.6);
-    tf.setBold(true);
-    title->setFont(tf);
-    title->setAlignment(Qt::AlignCenter);
-
-    QLineEdit* id = lineBox(QStringLiteral("工号"), "id");
-    QLineEdit* name = lineBox(QStringLiteral("姓名"), "name");
-    QComboBox* xb = comboBox(QStringLiteral("性别"), sexChoices(), "xb");
-    QLineEdit* mz = lineBox(QStringLiteral("民族"), "mz");
-    auto* csny = new DateBox(this);
-    fields_.insert(QStringLiteral("出生年月"), csny);
-    QLineEdit* zkck = lineBox(QStringLiteral("健  康"), "zkck");
-    QLineEdit* high = lineBox(QStringLiteral("身高"), "high");
-    QLineEdit* zg = lineBox(QStringLiteral("籍贯"), "zg");
-    QComboBox* hyzk = comboBox(QStringLiteral("婚姻状况"), maritalChoices(), "hyzk");
-    QComboBox* whcd = comboBox(QStringLiteral("文化程度"), educationChoices(), "whcd");
-    QLineEdit* school = lineBox(QStringLiteral("毕业院校"), "school");
-    QLineEdit* tczy = lineBox(QStringLiteral("特长及专业"), "tczy");
-    QLineEdit* addr = lineBox(QStringLiteral("通讯地址"), "addr");
-    QLineEdit* scode = lineBox(QStringLiteral("身份证号码"), "scode");
-    QLineEdit* addrf = lineBox(QStringLiteral("家庭住址"), "addrf");
-    QLineEdit* tel = lineBox(QStringLiteral("联系电话"), "tel");
-    QLineEdit* email = lineBox(QStringLiteral("E-mail"), "email");
-    QLineEdit* movetel = lineBox(QStringLiteral("手机"), "movetel");
-    QLineEdit* dj = lineBox(QStringLiteral("每班单价"), "dj");
-    QLineEdit* basegz = lineBox(QStringLiteral("固定工资"), "basegz");
-    QLineEdit* szbm = lineBox(QStringLiteral("所在部门"), "szbm");
-    QLineEdit* zw = lineBox(QStringLiteral("职务"), "zw");
-    auto* rcrq = new DateBox(this);
-    fields_.insert(QStringLiteral("进厂日期"), rcrq);
-    auto* remark = new QPlainTextEdit(this);
-    auto* ygdd = new QPlainTextEdit(this);
-    fields_.insert(QStringLiteral("本人简历"), remark);
-    fields_.insert(QStringLiteral("调动记录"), ygdd);
-    for (QPlainTextEdit* m : {remark, ygdd})
-        m->setTabChangesFocus(true);
-    szbm->setMaxLength(40); // a longer department name is refused with its own message on save
-
-    pickDepartment_ = new QToolButton(this);
-    pickDepartment_->setText(QStringLiteral("…"));
-    pickDepartment_->setAccessibleName(QStringLiteral("所在部门"));
-    pickDepartment_->setToolTip(QStringLiteral("所在部门"));
-    pickDepartment_->setFocusPolicy(Qt::NoFocus);
-    connect(pickDepartment_, &QToolButton::clicked, this,
-            [this] { guarded(this, [this] { chooseDepartment(); }); });
-
-    // The rows of the form, each a run of labelled boxes.
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(6);
-    int col = 0, row = 0;
-    auto put = [&](const QString& caption, QWidget* box, int span = 1) {
-        form->addWidget(labelFor(box, caption, this), row, col, Qt::AlignRight);
-        form->addWidget(box, row, col + 1, 1, span);
-        col += 1 + span;
-    };
-    auto newRow = [&] {
-        ++row;
-        col = 0;
-    };
-    put(QStringLiteral("工号"), id);
-    put(QStringLiteral("姓名"), name);
-    put(QStringLiteral("性别"), xb);
-    put(QStringLiteral("民族"), mz);
-    put(QStringLiteral("出生年月"), csny);
-    newRow();
-    put(QStringLiteral("健  康"), zkck);
-    {
-        auto* withUnit = new QWidget(this);
-        auto* h = new QHBoxLayout(withUnit);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(high);
-        h->addWidget(new QLabel(QStringLiteral("cm"), withUnit));
-        form->addWidget(labelFor(high, QStringLiteral("身高"), this), row, col, Qt::AlignRight);
-        form->addWidget(withUnit, row, col + 1);
-        col += 2;
-    }
-    put(QStringLiteral("籍贯"), zg);
-    put(QStringLiteral("婚姻状况"), hyzk);
-    newRow();
-    put(QStringLiteral("文化程度"), whcd);
-    put(QStringLiteral("毕业院校"), school, 3);
-    put(QStringLiteral("特长及专业"), tczy, 3);
-    newRow();
-    put(QStringLiteral("通讯地址"), addr, 5);
-    put(QStringLiteral("身份证号码"), scode, 3);
-    newRow();
-    put(QStringLiteral("家庭住址"), addrf, 5);
-    put(QStringLiteral("联系电话"), tel, 3);
-    newRow();
-    put(QStringLiteral("E-mail"), email, 3);
-    put(QStringLiteral("手机"), movetel);
-    put(QStringLiteral("每班单价"), dj);
-    put(QStringLiteral("固定工资"), basegz);
-    newRow();
-    {
-        auto* withButton = new QWidget(this);
-        auto* h = new QHBoxLayout(withButton);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(szbm);
-        h->addWidget(pickDepartment_);
-        form->addWidget(labelFor(szbm, QStringLiteral("所在部门"), this), row, col, Qt::AlignRight);
-        form->addWidget(withButton, row, col + 1, 1, 3);
-        col += 4;
-    }
-    put(QStringLiteral("职务"), zw);
-    put(QStringLiteral("进厂日期"), rcrq);
-
-    auto* memos = new QHBoxLayout;
-    for (QPlainTextEdit* m : {remark, ygdd}) {
-        auto* v = new QVBoxLayout;
-        const QString caption = m == remark ? QStringLiteral("本人简历") : QStringLiteral("调动记录");
-        v->addWidget(labelFor(m, caption, this));
-        v->addWidget(m);
-        memos->addLayout(v);
-    }
-
-    picture_ = new PictureBox(this);
-    picture_->setAccessibleName(QStringLiteral("相片"));
-    picture_->setFixedSize(150, 190);
-    auto* photoButton = new QPushButton(QStringLiteral("相片"), this);
-    photoButton->setAutoDefault(true);
-    connect(photoButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { choosePhoto(); }); });
-    buttons_ << photoButton;
-    auto* photo = new QVBoxLayout;
-    photo->addWidget(picture_);
-    photo->addWidget(photoButton);
-    photo->addStretch();
-
-    auto* top = new QHBoxLayout;
-    top->addLayout(form, 1);
-    top->addLayout(photo);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    const char* captions[] = {"保存", "添加", "上移", "下移", "返回"};
-    for (const char* c : captions) {
-        auto* b = new QPushButton(QString::fromUtf8(c), this);
-        b->setAutoDefault(true);
-        buttons->addWidget(b);
-        buttons_ << b;
-    }
-    connect(button(QStringLiteral("保存")), &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { save(); }); });
-    connect(button(QStringLiteral("添加")), &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { startNew(); }); });
-    connect(button(QStringLiteral("上移")), &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { move(-1); }); });
-    connect(button(QStringLiteral("下移")), &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { move(1); }); });
-    connect(button(QStringLiteral("返回")), &QPushButton::clicked, this, &QWidget::close);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(title);
-    lay->addLayout(top);
-    lay->addLayout(memos, 1);
-    lay->addLayout(buttons);
-
-    // Keys.
-    acceptOnly(high, kDigits);
-    for (QLineEdit* e : {dj, basegz})
-        acceptOnly(e, kDigits + QStringLiteral(".-"));
-    for (QLineEdit* e : {high, dj, basegz})
-        refuseNonNumbers(e);
-    for (QLineEdit* e : {tel, movetel})
-        acceptOnly(e, kDigits + QStringLiteral("-"));
-    for (QLineEdit* e : {name, zg, addr})
-        useChineseInput(e);
-    for (QWidget* w : {static_cast<QWidget*>(id), static_cast<QWidget*>(high), static_cast<QWidget*>(dj),
-                       static_cast<QWidget*>(basegz), static_cast<QWidget*>(szbm)})
-        w->installEventFilter(this);
-    QPushButton* saveButton = button(QStringLiteral("保存"));
-    const QList<QWidget*> chain{id,    name,    xb,     mz,   csny, zkck,  high,      zg,
-                                hyzk,  whcd,    school, tczy, addr, scode, addrf,     tel,
-                                email, movetel, basegz, szbm, zw,   rcrq,  saveButton};
-    // Tab passes 每班单价 between 手机 and 固定工资; Enter from it goes on to 固定工资.
-    const QList<QWidget*> tabs{id,   name,   xb,   mz,   csny,  zkck,   high, zg,        hyzk,
-                               whcd, school, tczy, addr, scode, addrf,  tel,  email,     movetel,
-                               dj,   basegz, szbm, zw,   rcrq,  remark, ygdd, saveButton};
-    for (int i = 0; i + 1 < tabs.size(); ++i)
-        setTabOrder(tabs[i], tabs[i + 1]);
-    auto* flow = new KeyFlow(this);
-    flow->setEnterChain(chain);
-    flow->passEnter(dj, basegz);
-    flow->addArrows({id,    name,  mz,  csny,  zkck,    high, zg,     school, tczy, addr,
-                     scode, addrf, tel, email, movetel, dj,   basegz, szbm,   zw,   rcrq});
+    createBoxes();
+    layOut();
+    setUpKeys();
+    connectCommands();
     resize(900, 560);
 
     if (mode == EditMode::Add)
@@ -239,8 +53,225 @@ EmployeeEditor::EmployeeEditor(EmployeeListWindow* list, EditMode mode)
         guarded(this, [this] { load(); });
 }
 
+// The boxes and the record field each one shows, in the order of the form.
+void EmployeeEditor::createBoxes() {
+    number_ = lineBox("id");
+    name_ = lineBox("name");
+    sex_ = comboBox(sexChoices(), "xb");
+    nation_ = lineBox("mz");
+    birthDate_ = new DateBox(this);
+    health_ = lineBox("zkck");
+    height_ = lineBox("high");
+    hometown_ = lineBox("zg");
+    marital_ = comboBox(maritalChoices(), "hyzk");
+    education_ = comboBox(educationChoices(), "whcd");
+    school_ = lineBox("school");
+    specialty_ = lineBox("tczy");
+    address_ = lineBox("addr");
+    idCard_ = lineBox("scode");
+    homeAddress_ = lineBox("addrf");
+    phone_ = lineBox("tel");
+    email_ = lineBox("email");
+    mobile_ = lineBox("movetel");
+    shiftPrice_ = lineBox("dj");
+    fixedWage_ = lineBox("basegz");
+    department_ = lineBox("szbm");
+    post_ = lineBox("zw");
+    entryDate_ = new DateBox(this);
+    resume_ = new QPlainTextEdit(this);
+    transfers_ = new QPlainTextEdit(this);
+    for (QPlainTextEdit* m : {resume_, transfers_})
+        m->setTabChangesFocus(true);
+    department_->setMaxLength(40); // a longer department name is refused with its own message on save
+
+    form_.bind(QStringLiteral("工号"), number_, &EmployeeBoxes::id);
+    form_.bind(QStringLiteral("姓名"), name_, &EmployeeBoxes::name);
+    form_.bind(QStringLiteral("性别"), sex_, &EmployeeBoxes::sex);
+    form_.bind(QStringLiteral("民族"), nation_, &EmployeeBoxes::ethnicity);
+    form_.bind(QStringLiteral("出生年月"), birthDate_, &EmployeeBoxes::birthDate);
+    form_.bind(QStringLiteral("健  康"), health_, &EmployeeBoxes::health);
+    form_.bind(QStringLiteral("身高"), height_, &EmployeeBoxes::height);
+    form_.bind(QStringLiteral("籍贯"), hometown_, &EmployeeBoxes::nativePlace);
+    form_.bind(QStringLiteral("婚姻状况"), marital_, &EmployeeBoxes::maritalStatus);
+    form_.bind(QStringLiteral("文化程度"), education_, &EmployeeBoxes::education);
+    form_.bind(QStringLiteral("毕业院校"), school_, &EmployeeBoxes::school);
+    form_.bind(QStringLiteral("特长及专业"), specialty_, &EmployeeBoxes::specialities);
+    form_.bind(QStringLiteral("通讯地址"), address_, &EmployeeBoxes::address);
+    form_.bind(QStringLiteral("身份证号码"), idCard_, &EmployeeBoxes::idCardNumber);
+    form_.bind(QStringLiteral("家庭住址"), homeAddress_, &EmployeeBoxes::homeAddress);
+    form_.bind(QStringLiteral("联系电话"), phone_, &EmployeeBoxes::phone);
+    form_.bind(QStringLiteral("E-mail"), email_, &EmployeeBoxes::email);
+    form_.bind(QStringLiteral("手机"), mobile_, &EmployeeBoxes::mobile);
+    form_.bind(QStringLiteral("每班单价"), shiftPrice_, &EmployeeBoxes::shiftPrice);
+    form_.bind(QStringLiteral("固定工资"), fixedWage_, &EmployeeBoxes::fixedWage);
+    form_.bind(QStringLiteral("所在部门"), department_, &EmployeeBoxes::department);
+    form_.bind(QStringLiteral("职务"), post_, &EmployeeBoxes::position);
+    form_.bind(QStringLiteral("进厂日期"), entryDate_, &EmployeeBoxes::entryDate);
+    form_.bind(QStringLiteral("本人简历"), resume_, &EmployeeBoxes::remark);
+    form_.bind(QStringLiteral("调动记录"), transfers_, &EmployeeBoxes::transfers);
+}
+
+// The title, the rows of labelled boxes beside the photo, the two memos and the command buttons.
+void EmployeeEditor::layOut() {
+    auto* title = new QLabel(QStringLiteral("员工档案表"), this);
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.6);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* memos = new QHBoxLayout;
+    for (QPlainTextEdit* m : {resume_, transfers_}) {
+        auto* v = new QVBoxLayout;
+        v->addWidget(labelFor(m, form_.caption(m), this));
+        v->addWidget(m);
+        memos->addLayout(v);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(formGrid(), 1);
+    top->addLayout(photoColumn());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const std::pair<QPushButton**, const char*> commands[] = {
+        {&save_, "保存"}, {&add_, "添加"}, {&up_, "上移"}, {&down_, "下移"}, {&back_, "返回"}};
+    for (const auto& [b, caption] : commands) {
+        *b = new QPushButton(QString::fromUtf8(caption), this);
+        (*b)->setAutoDefault(true);
+        buttons->addWidget(*b);
+        buttons_ << *b;
+    }
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(title);
+    lay->addLayout(top);
+    lay->addLayout(memos, 1);
+    lay->addLayout(buttons);
+}
+
+// The rows of the form, each a run of labelled boxes; 身高 carries its unit and 所在部门 its
+// picker button.
+QGridLayout* EmployeeEditor::formGrid() {
+    pickDepartment_ = new QToolButton(this);
+    pickDepartment_->setText(QStringLiteral("…"));
+    pickDepartment_->setAccessibleName(QStringLiteral("所在部门"));
+    pickDepartment_->setToolTip(QStringLiteral("所在部门"));
+    pickDepartment_->setFocusPolicy(Qt::NoFocus);
+
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    int col = 0, row = 0;
+    auto put = [&](QWidget* box, int span = 1, QWidget* beside = nullptr, int spacing = -1) {
+        QWidget* cell = box;
+        if (beside) {
+            cell = new QWidget(this);
+            auto* h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            if (spacing >= 0) h->setSpacing(spacing);
+            h->addWidget(box);
+            h->addWidget(beside);
+        }
+        form->addWidget(labelFor(box, form_.caption(box), this), row, col, Qt::AlignRight);
+        form->addWidget(cell, row, col + 1, 1, span);
+        col += 1 + span;
+    };
+    auto newRow = [&] {
+        ++row;
+        col = 0;
+    };
+    for (QWidget* b : std::initializer_list<QWidget*>{number_, name_, sex_, nation_, birthDate_})
+        put(b);
+    newRow();
+    put(health_);
+    put(height_, 1, new QLabel(QStringLiteral("cm"), this));
+    put(hometown_);
+    put(marital_);
+    newRow();
+    put(education_);
+    put(school_, 3);
+    put(specialty_, 3);
+    newRow();
+    put(address_, 5);
+    put(idCard_, 3);
+    newRow();
+    put(homeAddress_, 5);
+    put(phone_, 3);
+    newRow();
+    put(email_, 3);
+    put(mobile_);
+    put(shiftPrice_);
+    put(fixedWage_);
+    newRow();
+    put(department_, 3, pickDepartment_, 2);
+    put(post_);
+    put(entryDate_);
+    return form;
+}
+
+QVBoxLayout* EmployeeEditor::photoColumn() {
+    picture_ = new PictureBox(this);
+    picture_->setAccessibleName(QStringLiteral("相片"));
+    picture_->setFixedSize(150, 190);
+    photoButton_ = new QPushButton(QStringLiteral("相片"), this);
+    photoButton_->setAutoDefault(true);
+    buttons_ << photoButton_;
+    auto* photo = new QVBoxLayout;
+    photo->addWidget(picture_);
+    photo->addWidget(photoButton_);
+    photo->addStretch();
+    return photo;
+}
+
+// What each box accepts, Chinese input where names are typed, and the Tab, Enter and arrow flow.
+void EmployeeEditor::setUpKeys() {
+    acceptOnly(height_, kDigits);
+    for (QLineEdit* e : {shiftPrice_, fixedWage_})
+        acceptOnly(e, kDigits + QStringLiteral(".-"));
+    for (QLineEdit* e : {height_, shiftPrice_, fixedWage_})
+        refuseNonNumbers(e);
+    for (QLineEdit* e : {phone_, mobile_})
+        acceptOnly(e, kDigits + QStringLiteral("-"));
+    for (QLineEdit* e : {name_, hometown_, address_})
+        useChineseInput(e);
+    for (QLineEdit* e : {number_, height_, shiftPrice_, fixedWage_, department_})
+        e->installEventFilter(this);
+    const QList<QWidget*> chain{number_,    name_,       sex_,         nation_,    birthDate_, health_,
+                                height_,    hometown_,   marital_,     education_, school_,    specialty_,
+                                address_,   idCard_,     homeAddress_, phone_,     email_,     mobile_,
+                                fixedWage_, department_, post_,        entryDate_, save_};
+    // Tab passes 每班单价 between 手机 and 固定工资; Enter from it goes on to 固定工资.
+    const QList<QWidget*> tabs{number_,     name_,      sex_,         nation_,    birthDate_, health_,
+                               height_,     hometown_,  marital_,     education_, school_,    specialty_,
+                               address_,    idCard_,    homeAddress_, phone_,     email_,     mobile_,
+                               shiftPrice_, fixedWage_, department_,  post_,      entryDate_, resume_,
+                               transfers_,  save_};
+    for (int i = 0; i + 1 < tabs.size(); ++i)
+        setTabOrder(tabs[i], tabs[i + 1]);
+    auto* flow = new KeyFlow(this);
+    flow->setEnterChain(chain);
+    flow->passEnter(shiftPrice_, fixedWage_);
+    flow->addArrows({number_, name_,       nation_,    birthDate_,  health_,      height_,   hometown_,
+                     school_, specialty_,  address_,   idCard_,     homeAddress_, phone_,    email_,
+                     mobile_, shiftPrice_, fixedWage_, department_, post_,        entryDate_});
+}
+
+void EmployeeEditor::connectCommands() {
+    auto command = [this](QAbstractButton* b, void (EmployeeEditor::*fn)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, fn] { guarded(this, [this, fn] { (this->*fn)(); }); });
+    };
+    command(pickDepartment_, &EmployeeEditor::chooseDepartment);
+    command(photoButton_, &EmployeeEditor::choosePhoto);
+    command(save_, &EmployeeEditor::save);
+    connect(add_, &QPushButton::clicked, this, [this] { guarded(this, [this] { startNew(); }); });
+    connect(up_, &QPushButton::clicked, this, [this] { guarded(this, [this] { move(-1); }); });
+    connect(down_, &QPushButton::clicked, this, [this] { guarded(this, [this] { move(1); }); });
+    connect(back_, &QPushButton::clicked, this, &QWidget::close);
+}
+
 QWidget* EmployeeEditor::field(const QString& caption) const {
-    return fields_.value(caption);
+    return form_.box(caption);
 }
 
 DateBox* EmployeeEditor::dateBox(const QString& caption) const {
@@ -254,80 +285,13 @@ QPushButton* EmployeeEditor::button(const QString& caption) const {
 }
 
 EmployeeBoxes EmployeeEditor::boxes() const {
-    auto t = [this](const char* c) {
-        QWidget* w = field(QString::fromUtf8(c));
-        if (auto* d = qobject_cast<DateBox*>(w)) return d->dateText();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-        if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentText();
-        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
-        return QString();
-    };
     EmployeeBoxes b;
-    b.id = t("工号");
-    b.name = t("姓名");
-    b.sex = t("性别");
-    b.ethnicity = t("民族");
-    b.birthDate = t("出生年月");
-    b.health = t("健  康");
-    b.height = t("身高");
-    b.nativePlace = t("籍贯");
-    b.maritalStatus = t("婚姻状况");
-    b.education = t("文化程度");
-    b.school = t("毕业院校");
-    b.specialities = t("特长及专业");
-    b.address = t("通讯地址");
-    b.idCardNumber = t("身份证号码");
-    b.homeAddress = t("家庭住址");
-    b.phone = t("联系电话");
-    b.email = t("E-mail");
-    b.mobile = t("手机");
-    b.shiftPrice = t("每班单价");
-    b.fixedWage = t("固定工资");
-    b.department = t("所在部门");
-    b.position = t("职务");
-    b.entryDate = t("进厂日期");
-    b.remark = t("本人简历");
-    b.transfers = t("调动记录");
+    form_.read(b);
     return b;
 }
 
 void EmployeeEditor::setBoxes(const EmployeeBoxes& b) {
-    auto set = [this](const char* c, const QString& v) {
-        QWidget* w = field(QString::fromUtf8(c));
-        if (auto* d = qobject_cast<DateBox*>(w))
-            d->setDateText(v);
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(v);
-        else if (auto* cb = qobject_cast<QComboBox*>(w))
-            cb->setEditText(v);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->setPlainText(v);
-    };
-    set("工号", b.id);
-    set("姓名", b.name);
-    set("性别", b.sex);
-    set("民族", b.ethnicity);
-    set("出生年月", b.birthDate);
-    set("健  康", b.health);
-    set("身高", b.height);
-    set("籍贯", b.nativePlace);
-    set("婚姻状况", b.maritalStatus);
-    set("文化程度", b.education);
-    set("毕业院校", b.school);
-    set("特长及专业", b.specialities);
-    set("通讯地址", b.address);
-    set("身份证号码", b.idCardNumber);
-    set("家庭住址", b.homeAddress);
-    set("联系电话", b.phone);
-    set("E-mail", b.email);
-    set("手机", b.mobile);
-    set("每班单价", b.shiftPrice);
-    set("固定工资", b.fixedWage);
-    set("所在部门", b.department);
-    set("职务", b.position);
-    set("进厂日期", b.entryDate);
-    set("本人简历", b.remark);
-    set("调动记录", b.transfers);
+    form_.write(b);
 }
 
 void EmployeeEditor::startNew(bool opening) {
@@ -335,7 +299,7 @@ void EmployeeEditor::startNew(bool opening) {
     setBoxes(newEmployeeBoxes(ctx_.db, ctx_.today));
     chosenPhoto_.clear();
     picture_->clear();
-    field(opening ? QStringLiteral("工号") : QStringLiteral("姓名"))->setFocus();
+    (opening ? number_ : name_)->setFocus();
 }
 
 void EmployeeEditor::showPhoto() {
@@ -350,7 +314,7 @@ void EmployeeEditor::load() {
     setBoxes(employeeBoxes(ds, ds.current()));
     chosenPhoto_.clear();
     showPhoto();
-    field(QStringLiteral("工号"))->setFocus();
+    number_->setFocus();
 }
 
 void EmployeeEditor::move(int step) {
@@ -372,7 +336,7 @@ void EmployeeEditor::choosePhoto() {
 }
 
 void EmployeeEditor::chooseDepartment() {
-    QPointer<QLineEdit> box = edit(QStringLiteral("所在部门"));
+    QPointer<QLineEdit> box = department_;
     pickDepartment(this, ctx_, PickerMode::EmployeeDepartment, [box](const DepartmentChoice& c) {
         if (box) box->setText(c.boxText);
     });
@@ -388,14 +352,14 @@ void EmployeeEditor::save() {
     }
     if (finishSave(this, r, state_, rows_, list_)) {
         chosenPhoto_.clear();
-        button(QStringLiteral("添加"))->setFocus();
+        add_->setFocus();
         return;
     }
     QLineEdit* focus = nullptr;
-    if (r.message() == msg::employeeNameMissing()) focus = edit(QStringLiteral("姓名"));
+    if (r.message() == msg::employeeNameMissing()) focus = name_;
     if (r.message() == msg::departmentMissing() || r.message() == msg::departmentNameTooLong())
-        focus = edit(QStringLiteral("所在部门"));
-    if (r.message() == msg::employeeNumberTaken()) focus = edit(QStringLiteral("工号"));
+        focus = department_;
+    if (r.message() == msg::employeeNumberTaken()) focus = number_;
     if (focus) {
         focus->selectAll();
         focus->setFocus();
@@ -405,13 +369,11 @@ void EmployeeEditor::save() {
 bool EmployeeEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* e = qobject_cast<QLineEdit*>(watched);
-        if (e == edit(QStringLiteral("工号"))) e->setText(padEmployeeNumber(e->text()));
-        if ((e == edit(QStringLiteral("身高")) || e == edit(QStringLiteral("每班单价")) ||
-             e == edit(QStringLiteral("固定工资"))) &&
-            e->text().isEmpty())
+        if (e && e == number_) e->setText(padEmployeeNumber(e->text()));
+        if (e && (e == height_ || e == shiftPrice_ || e == fixedWage_) && e->text().isEmpty())
             e->setText(QStringLiteral("0"));
     }
-    if (event->type() == QEvent::MouseButtonDblClick && watched == edit(QStringLiteral("所在部门"))) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == department_) {
         guarded(this, [this] { chooseDepartment(); });
         return true;
     }

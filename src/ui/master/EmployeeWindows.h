@@ -2,6 +2,7 @@
 // 员工档案资料 (the employee list) and 员工资料录入修改 (its editor).
 
 #include "core/master/Employees.h"
+#include "ui/master/FormBindings.h"
 #include "ui/master/MasterListWindow.h"
 
 #include <QComboBox>
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+
+class QGridLayout;
+class QVBoxLayout;
 
 namespace gz::ui {
 
@@ -25,8 +29,9 @@ public:
 
     const EditorState& state() const { return state_; }
     // The boxes by their caption ("工号", "姓名", … "进厂日期"; "本人简历" and "调动记录" are the
-    // memo boxes).
+    // memo boxes), for tests; an unknown caption throws.
     QWidget* field(const QString& caption) const;
+    const FormBindings<EmployeeBoxes>& form() const { return form_; }
     QLineEdit* edit(const QString& caption) const { return qobject_cast<QLineEdit*>(field(caption)); }
     QComboBox* combo(const QString& caption) const { return qobject_cast<QComboBox*>(field(caption)); }
     DateBox* dateBox(const QString& caption) const;
@@ -51,15 +56,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createBoxes();
+    void layOut();
+    QGridLayout* formGrid();
+    QVBoxLayout* photoColumn();
+    void setUpKeys();
+    void connectCommands();
     void showPhoto();
-    QLineEdit* lineBox(const QString& caption, const char* column);
-    QComboBox* comboBox(const QString& caption, const QStringList& items, const char* column);
+    QLineEdit* lineBox(const char* column);
+    QComboBox* comboBox(const QStringList& items, const char* column);
 
     QPointer<EmployeeListWindow> list_;
     EmployeeList& rows_;
     MasterContext ctx_;
     EditorState state_;
-    QMap<QString, QWidget*> fields_;
+    QLineEdit *number_, *name_, *nation_, *health_, *height_, *hometown_, *school_, *specialty_, *address_,
+        *idCard_, *homeAddress_, *phone_, *email_, *mobile_, *shiftPrice_, *fixedWage_, *department_, *post_;
+    QComboBox *sex_, *marital_, *education_;
+    DateBox *birthDate_, *entryDate_;
+    QPlainTextEdit *resume_, *transfers_;
+    FormBindings<EmployeeBoxes> form_;
+    QPushButton *save_, *add_, *up_, *down_, *back_, *photoButton_;
     QList<QPushButton*> buttons_;
     QToolButton* pickDepartment_ = nullptr;
     PictureBox* picture_ = nullptr;

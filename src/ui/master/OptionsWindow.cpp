@@ -69,18 +69,24 @@ OptionsWindow::OptionsWindow(const MasterContext& ctx) : ctx_(ctx) {
         guarded(this, [this, page] {
             if (page == DataPage) loadDataPage();
             if (page == OtherPage) loadOtherPage();
-            if (page == CompanyPage) box(QStringLiteral("公司中文名称"))->setFocus();
+            if (page == CompanyPage) companyName_->setFocus();
         });
     });
     guarded(this, [this] { loadCompanyPage(); });
-    box(QStringLiteral("公司中文名称"))->setFocus();
+    companyName_->setFocus();
     resize(660, 600);
 }
 
-QLineEdit* OptionsWindow::addBox(const QString& caption, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    boxes_.insert(caption, e);
-    return e;
+QLineEdit* OptionsWindow::box(const QString& caption) const {
+    if (company_.holds(caption)) return qobject_cast<QLineEdit*>(company_.box(caption));
+    if (data_.holds(caption)) return qobject_cast<QLineEdit*>(data_.box(caption));
+    return qobject_cast<QLineEdit*>(other_.box(caption)); // an unknown caption throws
+}
+
+QRadioButton* OptionsWindow::choice(const QString& text) const {
+    for (QRadioButton* r : {barcodeEntry_, numberEntry_, manualCoding_, autoCoding_})
+        if (r->text() == text) return r;
+    return nullptr;
 }
 
 QPushButton* OptionsWindow::addButton(int page, const QString& caption, QWidget* parent,
@@ -107,22 +113,34 @@ void OptionsWindow::showPage(int page) {
 QWidget* OptionsWindow::buildCompanyPage() {
     auto* page = new QWidget(this);
     auto* form = new QGridLayout;
-    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址",
-                              "电话1",        "电话2",        "电话3",        "传真",
-                              "邮政编码",     "电子邮箱",     "公司网址"};
-    const char* columns[] = {"name", "name1", "addr",     "addr1", "tel1", "tel2",
-                             "tel3", "fax",   "postcode", "email", "url"};
+    const struct {
+        const char* caption;
+        const char* column;
+        QString CompanyProfile::*field;
+    } boxes[] = {{"公司中文名称", "name", &CompanyProfile::name},
+                 {"公司英文名称", "name1", &CompanyProfile::englishName},
+                 {"公司中文地址", "addr", &CompanyProfile::address},
+                 {"公司英文地址", "addr1", &CompanyProfile::englishAddress},
+                 {"电话1", "tel1", &CompanyProfile::phone1},
+                 {"电话2", "tel2", &CompanyProfile::phone2},
+                 {"电话3", "tel3", &CompanyProfile::phone3},
+                 {"传真", "fax", &CompanyProfile::fax},
+                 {"邮政编码", "postcode", &CompanyProfile::postcode},
+                 {"电子邮箱", "email", &CompanyProfile::email},
+                 {"公司网址", "url", &CompanyProfile::url}};
     QList<QWidget*> chain;
-    for (int i = 0; i < 11; ++i) {
-        const QString caption = QString::fromUtf8(captions[i]);
-        QLineEdit* e = addBox(caption, page);
-        fitColumn(e, "company", columns[i]);
-        form->addWidget(labelFor(e, caption, page), i, 0);
-        form->addWidget(e, i, 1);
+    for (const auto& b : boxes) {
+        const QString caption = QString::fromUtf8(b.caption);
+        auto* e = new QLineEdit(page);
+        company_.bind(caption, e, b.field);
+        fitColumn(e, "company", b.column);
+        form->addWidget(labelFor(e, caption, page), int(chain.size()), 0);
+        form->addWidget(e, int(chain.size()), 1);
         chain << e;
     }
-    useChineseInput(box(QStringLiteral("公司中文名称")));
-    useChineseInput(box(QStringLiteral("公司中文地址")));
+    companyName_ = qobject_cast<QLineEdit*>(chain[0]);
+    useChineseInput(companyName_);
+    useChineseInput(qobject_cast<QLineEdit*>(chain[2]));
     logo_ = new PictureBox(page);
     logo_->setAccessibleName(QStringLiteral("公司标志"));
     logo_->setFixedSize(160, 120);
@@ -154,13 +172,7 @@ QWidget* OptionsWindow::buildCompanyPage() {
 
 void OptionsWindow::loadCompanyPage() {
     const CompanyProfile p = loadCompany(ctx_.db);
-    const QString values[] = {p.name,   p.englishName, p.address,  p.englishAddress, p.phone1, p.phone2,
-                              p.phone3, p.fax,         p.postcode, p.email,          p.url};
-    const char* captions[] = {"公司中文名称", "公司英文名称", "公司中文地址", "公司英文地址",
-                              "电话1",        "电话2",        "电话3",        "传真",
-                              "邮政编码",     "电子邮箱",     "公司网址"};
-    for (int i = 0; i < 11; ++i)
-        box(QString::fromUtf8(captions[i]))->setText(values[i]);
+    company_.write(p);
     logoData_ = p.logo;
     logo_->loadData(logoData_);
 }
@@ -187,18 +199,7 @@ void OptionsWindow::clearLogo() {
 
 void OptionsWindow::saveCompanyPage() {
     CompanyProfile p;
-    auto t = [this](const char* c) { return box(QString::fromUtf8(c))->text(); };
-    p.name = t("公司中文名称");
-    p.englishName = t("公司英文名称");
-    p.address = t("公司中文地址");
-    p.englishAddress = t("公司英文地址");
-    p.phone1 = t("电话1");
-    p.phone2 = t("电话2");
-    p.phone3 = t("电话3");
-    p.fax = t("传真");
-    p.postcode = t("邮政编码");
-    p.email = t("电子邮箱");
-    p.url = t("公司网址");
+    company_.read(p);
     p.logo = logoData_;
     saveCompany(ctx_.db, p);
     close();
@@ -209,95 +210,15 @@ void OptionsWindow::saveCompanyPage() {
 QWidget* OptionsWindow::buildDataPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout;
-    // Left column: amounts and quantities; right column: prices and weights.
-    const char* left[] = {"金额整数位数：", "金额小数位数：", "数量整数位数：", "数量小数位数："};
-    const char* right[] = {"单价整数位数：", "单价小数位数：", "重量整数位数：", "重量小数位数："};
-    for (int i = 0; i < 4; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const QString caption = QString::fromUtf8(side == 0 ? left[i] : right[i]);
-            QLineEdit* e = addBox(caption, page);
-            acceptOnly(e, kDigits + QStringLiteral("."));
-            e->setMaximumWidth(80);
-            grid->addWidget(labelFor(e, caption, page), i, side * 2);
-            grid->addWidget(e, i, side * 2 + 1);
-        }
-    }
-    auto yesNo = [&](const QString& caption, QRadioButton*& yes, QRadioButton*& no, int row, int col) {
-        auto* holder = new QWidget(page);
-        auto* h = new QHBoxLayout(holder);
-        h->setContentsMargins(0, 0, 0, 0);
-        yes = new QRadioButton(QStringLiteral("是"), holder);
-        no = new QRadioButton(QStringLiteral("否"), holder);
-        yes->setAccessibleName(caption + QStringLiteral("是"));
-        no->setAccessibleName(caption + QStringLiteral("否"));
-        auto* g = new QButtonGroup(holder);
-        g->addButton(yes);
-        g->addButton(no);
-        h->addWidget(yes);
-        h->addWidget(no);
-        h->addStretch();
-        grid->addWidget(new QLabel(caption, page), row, col);
-        grid->addWidget(holder, row, col + 1);
-    };
-    yesNo(QStringLiteral("金额用千分位符："), amountYes_, amountNo_, 4, 0);
-    yesNo(QStringLiteral("单价用千分位符："), priceYes_, priceNo_, 4, 2);
-    const char* more[] = {"体积小数位数:", "公司编号前缀字符:", "加班班价倍数:"};
-    for (int i = 0; i < 3; ++i) {
-        const QString caption = QString::fromUtf8(more[i]);
-        QLineEdit* e = addBox(caption, page);
-        e->setMaximumWidth(i == 1 ? 120 : 80);
-        grid->addWidget(labelFor(e, caption, page), 5 + i, 0);
-        grid->addWidget(e, 5 + i, 1);
-    }
-    acceptOnly(box(QStringLiteral("体积小数位数:")), kDigits + QStringLiteral("."));
-    fitColumn(box(QStringLiteral("公司编号前缀字符:")), "config", "prechar");
-
-    // 日期显示格式： [yyyy] 年 [mm] 月 [dd] 日
-    QLineEdit* year = addBox(QStringLiteral("日期显示格式："), page);
-    year->setToolTip(QStringLiteral("格式为空白时默认为yyyy.mm.dd格式"));
-    year->setMaxLength(4);
-    year->setMaximumWidth(60);
-    acceptOnly(year, QStringLiteral("Yy."));
-    auto* display = new QHBoxLayout;
-    display->addWidget(year);
-    display->addWidget(new QLabel(QStringLiteral("年"), page));
-    for (const char* part : {"mm", "dd"}) {
-        auto* e = new QLineEdit(QString::fromLatin1(part), page);
-        e->setReadOnly(true);
-        e->setMaximumWidth(40);
-        e->setAccessibleName(QString::fromLatin1(part));
-        display->addWidget(e);
-        display->addWidget(new QLabel(QString::fromUtf8(part[0] == 'm' ? "月" : "日"), page));
-    }
-    display->addStretch();
-    grid->addWidget(labelFor(year, QStringLiteral("日期显示格式："), page), 8, 0);
-    grid->addLayout(display, 8, 1, 1, 3);
-    // 日期编辑格式： [0000] - [00] - [00]
-    QLineEdit* editYear = addBox(QStringLiteral("日期编辑格式："), page);
-    editYear->setMaxLength(4);
-    editYear->setMaximumWidth(60);
-    acceptOnly(editYear, kDigits);
-    auto* edit = new QHBoxLayout;
-    edit->addWidget(editYear);
-    for (int i = 0; i < 2; ++i) {
-        edit->addWidget(new QLabel(QStringLiteral("-"), page));
-        auto* e = new QLineEdit(QStringLiteral("00"), page);
-        e->setReadOnly(true);
-        e->setMaximumWidth(40);
-        e->setAccessibleName(QStringLiteral("00"));
-        edit->addWidget(e);
-    }
-    edit->addStretch();
-    grid->addWidget(labelFor(editYear, QStringLiteral("日期编辑格式："), page), 9, 0);
-    grid->addLayout(edit, 9, 1, 1, 3);
+    const QList<QWidget*> formats = addNumberFormats(grid, page);
+    addDateFormats(grid, page);
 
     auto* entry = new QGroupBox(QStringLiteral("选择单据录入方式"), page);
     auto* eh = new QHBoxLayout(entry);
-    for (const char* t : {"用条形码", "用公司编号"}) {
-        auto* r = new QRadioButton(QString::fromUtf8(t), entry);
-        choices_.insert(r->text(), r);
-        eh->addWidget(r);
-    }
+    barcodeEntry_ = new QRadioButton(QStringLiteral("用条形码"), entry);
+    numberEntry_ = new QRadioButton(QStringLiteral("用公司编号"), entry);
+    eh->addWidget(barcodeEntry_);
+    eh->addWidget(numberEntry_);
     eh->addStretch();
 
     QPushButton* ok = addButton(DataPage, QStringLiteral("确定"), page, [this] { saveDataPage(); });
@@ -312,61 +233,146 @@ QWidget* OptionsWindow::buildDataPage() {
     lay->addStretch();
     lay->addLayout(buttons);
 
-    QList<QWidget*> chain;
-    for (const char* c : {"金额整数位数：", "金额小数位数：", "数量整数位数：", "数量小数位数：",
-                          "单价整数位数：", "单价小数位数：", "重量整数位数：", "重量小数位数：",
-                          "体积小数位数:", "公司编号前缀字符:", "日期显示格式：", "日期编辑格式："})
-        chain << box(QString::fromUtf8(c));
+    // Enter, Tab and the arrows go down the left column, then the right one, then to the date
+    // formats; 加班班价倍数 is passed over by Tab and Enter.
+    QList<QWidget*> chain = formats;
+    chain << displayYear_ << editYear_;
     auto* flow = new KeyFlow(page);
-    flow->addArrows(chain + QList<QWidget*>{box(QStringLiteral("加班班价倍数:"))});
+    flow->addArrows(chain + QList<QWidget*>{overtime_});
     for (int i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     chain << ok;
     flow->setEnterChain(chain);
-    flow->passEnter(box(QStringLiteral("加班班价倍数:")), box(QStringLiteral("日期显示格式：")));
+    flow->passEnter(overtime_, displayYear_);
     return page;
+}
+
+// The digits of amounts, quantities, prices and weights, the thousands separators and the three
+// boxes below them. Returns the boxes in Enter order (加班班价倍数 not among them).
+QList<QWidget*> OptionsWindow::addNumberFormats(QGridLayout* grid, QWidget* page) {
+    using F = QString DataSettings::*;
+    // Left column: amounts and quantities; right column: prices and weights.
+    const std::pair<const char*, F> left[] = {{"金额整数位数：", &DataSettings::amountInteger},
+                                              {"金额小数位数：", &DataSettings::amountDecimals},
+                                              {"数量整数位数：", &DataSettings::qtyInteger},
+                                              {"数量小数位数：", &DataSettings::qtyDecimals}};
+    const std::pair<const char*, F> right[] = {{"单价整数位数：", &DataSettings::priceInteger},
+                                               {"单价小数位数：", &DataSettings::priceDecimals},
+                                               {"重量整数位数：", &DataSettings::weightInteger},
+                                               {"重量小数位数：", &DataSettings::weightDecimals}};
+    QList<QWidget*> columns[2];
+    for (int i = 0; i < 4; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const auto& [text, field] = side == 0 ? left[i] : right[i];
+            const QString caption = QString::fromUtf8(text);
+            auto* e = new QLineEdit(page);
+            data_.bind(caption, e, field);
+            acceptOnly(e, kDigits + QStringLiteral("."));
+            e->setMaximumWidth(80);
+            grid->addWidget(labelFor(e, caption, page), i, side * 2);
+            grid->addWidget(e, i, side * 2 + 1);
+            columns[side] << e;
+        }
+    }
+    addYesNo(grid, page, QStringLiteral("金额用千分位符："), amountYes_, amountNo_, 4, 0);
+    addYesNo(grid, page, QStringLiteral("单价用千分位符："), priceYes_, priceNo_, 4, 2);
+    const std::pair<const char*, F> more[] = {{"体积小数位数:", &DataSettings::volumeDecimals},
+                                              {"公司编号前缀字符:", &DataSettings::prefix},
+                                              {"加班班价倍数:", &DataSettings::overtimeMultiple}};
+    QList<QLineEdit*> below;
+    for (const auto& [text, field] : more) {
+        const QString caption = QString::fromUtf8(text);
+        auto* e = new QLineEdit(page);
+        data_.bind(caption, e, field);
+        e->setMaximumWidth(below.size() == 1 ? 120 : 80);
+        grid->addWidget(labelFor(e, caption, page), 5 + int(below.size()), 0);
+        grid->addWidget(e, 5 + int(below.size()), 1);
+        below << e;
+    }
+    acceptOnly(below[0], kDigits + QStringLiteral("."));
+    fitColumn(below[1], "config", "prechar");
+    overtime_ = below[2];
+    return columns[0] + columns[1] + QList<QWidget*>{below[0], below[1]};
+}
+
+void OptionsWindow::addYesNo(QGridLayout* grid, QWidget* page, const QString& caption, QRadioButton*& yes,
+                             QRadioButton*& no, int row, int col) {
+    auto* holder = new QWidget(page);
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    yes = new QRadioButton(QStringLiteral("是"), holder);
+    no = new QRadioButton(QStringLiteral("否"), holder);
+    yes->setAccessibleName(caption + QStringLiteral("是"));
+    no->setAccessibleName(caption + QStringLiteral("否"));
+    auto* g = new QButtonGroup(holder);
+    g->addButton(yes);
+    g->addButton(no);
+    h->addWidget(yes);
+    h->addWidget(no);
+    h->addStretch();
+    grid->addWidget(new QLabel(caption, page), row, col);
+    grid->addWidget(holder, row, col + 1);
+}
+
+// 日期显示格式： [yyyy] 年 [mm] 月 [dd] 日 and 日期编辑格式： [0000] - [00] - [00]: only the year
+// parts can be changed.
+void OptionsWindow::addDateFormats(QGridLayout* grid, QWidget* page) {
+    auto fixedPart = [page](const QString& text) {
+        auto* e = new QLineEdit(text, page);
+        e->setReadOnly(true);
+        e->setMaximumWidth(40);
+        e->setAccessibleName(text);
+        return e;
+    };
+    const QString displayCaption = QStringLiteral("日期显示格式：");
+    auto* year = displayYear_ = new QLineEdit(page);
+    data_.bind(displayCaption, year, &DataSettings::dateYear);
+    year->setToolTip(QStringLiteral("格式为空白时默认为yyyy.mm.dd格式"));
+    year->setMaxLength(4);
+    year->setMaximumWidth(60);
+    acceptOnly(year, QStringLiteral("Yy."));
+    auto* display = new QHBoxLayout;
+    display->addWidget(year);
+    display->addWidget(new QLabel(QStringLiteral("年"), page));
+    display->addWidget(fixedPart(QStringLiteral("mm")));
+    display->addWidget(new QLabel(QStringLiteral("月"), page));
+    display->addWidget(fixedPart(QStringLiteral("dd")));
+    display->addWidget(new QLabel(QStringLiteral("日"), page));
+    display->addStretch();
+    grid->addWidget(labelFor(year, displayCaption, page), 8, 0);
+    grid->addLayout(display, 8, 1, 1, 3);
+
+    const QString editCaption = QStringLiteral("日期编辑格式：");
+    auto* editYear = editYear_ = new QLineEdit(page);
+    data_.bind(editCaption, editYear, &DataSettings::dateEditYear);
+    editYear->setMaxLength(4);
+    editYear->setMaximumWidth(60);
+    acceptOnly(editYear, kDigits);
+    auto* edit = new QHBoxLayout;
+    edit->addWidget(editYear);
+    for (int i = 0; i < 2; ++i) {
+        edit->addWidget(new QLabel(QStringLiteral("-"), page));
+        edit->addWidget(fixedPart(QStringLiteral("00")));
+    }
+    edit->addStretch();
+    grid->addWidget(labelFor(editYear, editCaption, page), 9, 0);
+    grid->addLayout(edit, 9, 1, 1, 3);
 }
 
 void OptionsWindow::loadDataPage() {
     const DataSettings s = loadDataSettings(ctx_.db);
-    auto set = [this](const char* c, const QString& v) { box(QString::fromUtf8(c))->setText(v); };
-    set("金额整数位数：", s.amountInteger);
-    set("金额小数位数：", s.amountDecimals);
-    set("单价整数位数：", s.priceInteger);
-    set("单价小数位数：", s.priceDecimals);
-    set("数量整数位数：", s.qtyInteger);
-    set("数量小数位数：", s.qtyDecimals);
-    set("重量整数位数：", s.weightInteger);
-    set("重量小数位数：", s.weightDecimals);
-    set("体积小数位数:", s.volumeDecimals);
-    set("公司编号前缀字符:", s.prefix);
-    set("加班班价倍数:", s.overtimeMultiple);
-    set("日期显示格式：", s.dateYear);
-    set("日期编辑格式：", s.dateEditYear);
+    data_.write(s);
     (s.amountThousands ? amountYes_ : amountNo_)->setChecked(true);
     (s.priceThousands ? priceYes_ : priceNo_)->setChecked(true);
-    choice(s.barcodeEntry ? QStringLiteral("用条形码") : QStringLiteral("用公司编号"))->setChecked(true);
+    (s.barcodeEntry ? barcodeEntry_ : numberEntry_)->setChecked(true);
 }
 
 void OptionsWindow::saveDataPage() {
     DataSettings s;
-    auto t = [this](const char* c) { return box(QString::fromUtf8(c))->text(); };
-    s.amountInteger = t("金额整数位数：");
-    s.amountDecimals = t("金额小数位数：");
-    s.priceInteger = t("单价整数位数：");
-    s.priceDecimals = t("单价小数位数：");
-    s.qtyInteger = t("数量整数位数：");
-    s.qtyDecimals = t("数量小数位数：");
-    s.weightInteger = t("重量整数位数：");
-    s.weightDecimals = t("重量小数位数：");
-    s.volumeDecimals = t("体积小数位数:");
-    s.prefix = t("公司编号前缀字符:");
-    s.overtimeMultiple = t("加班班价倍数:");
-    s.dateYear = t("日期显示格式：");
-    s.dateEditYear = t("日期编辑格式：");
+    data_.read(s);
     s.amountThousands = amountYes_->isChecked();
     s.priceThousands = priceYes_->isChecked();
-    s.barcodeEntry = choice(QStringLiteral("用条形码"))->isChecked();
+    s.barcodeEntry = barcodeEntry_->isChecked();
     saveDataSettings(ctx_.db, s, runValues());
     close();
 }
@@ -382,7 +388,9 @@ QWidget* OptionsWindow::buildOtherPage() {
     ig->addWidget(ime_);
     ig->addWidget(note(QStringLiteral("使在需要输入汉字时自动切换为设置的输入法."), imeGroup));
 
-    QLineEdit* prefix = addBox(QStringLiteral("公司编号前导字符:"), page);
+    other_.bind(QStringLiteral("设置输入法"), ime_, &OtherSettings::imeName);
+    auto* prefix = new QLineEdit(page);
+    other_.bind(QStringLiteral("公司编号前导字符:"), prefix, &OtherSettings::prefix);
     fitColumn(prefix, "config", "prechar");
     auto* prefixRow = new QHBoxLayout;
     prefixRow->addWidget(labelFor(prefix, QStringLiteral("公司编号前导字符:"), page));
@@ -391,19 +399,21 @@ QWidget* OptionsWindow::buildOtherPage() {
 
     auto* coding = new QGroupBox(QStringLiteral("公司编号的编码方式"), page);
     auto* cv = new QVBoxLayout(coding);
-    for (const char* t : {"编号前导字符+样品顺序号,可手工修改.", "编号前导字符+厂家号+产品货号,自动生成."}) {
-        auto* r = new QRadioButton(QString::fromUtf8(t), coding);
-        choices_.insert(r->text(), r);
-        cv->addWidget(r);
-    }
+    manualCoding_ = new QRadioButton(QStringLiteral("编号前导字符+样品顺序号,可手工修改."), coding);
+    autoCoding_ = new QRadioButton(QStringLiteral("编号前导字符+厂家号+产品货号,自动生成."), coding);
+    cv->addWidget(manualCoding_);
+    cv->addWidget(autoCoding_);
 
     // The folder boxes: a folder chooser stands where the drive list and the folder tree were.
-    auto folderGroup = [&](const QString& chooser, const QString& caption, const QString& explanation,
+    auto folderGroup = [&](QLineEdit*& e, const QString& chooser, const QString& caption,
+                           QString OtherSettings::*field, const QString& explanation,
                            void (OptionsWindow::*choose)()) {
         auto* g = new QGroupBox(page);
         auto* v = new QGridLayout(g);
         QPushButton* pick = addButton(OtherPage, chooser, g, [this, choose] { (this->*choose)(); });
-        QLineEdit* e = addBox(caption, g);
+        e = new QLineEdit(g);
+        other_.bind(caption, e, field);
+        e->setMaxLength(200); // a longer one is refused on save
         e->setToolTip(QStringLiteral("请用上面的选择框设置图片存放的位置."));
         v->addWidget(pick, 0, 0, 1, 2, Qt::AlignLeft);
         v->addWidget(labelFor(e, caption, g), 1, 0);
@@ -412,16 +422,15 @@ QWidget* OptionsWindow::buildOtherPage() {
         return g;
     };
     QGroupBox* pictures =
-        folderGroup(QStringLiteral("选择图片存放位置"), QStringLiteral("你选择设置图片存放的位置是："),
+        folderGroup(pictureFolder_, QStringLiteral("选择图片存放位置"),
+                    QStringLiteral("你选择设置图片存放的位置是："), &OtherSettings::picturePath,
                     QStringLiteral("员工相片存放在此文件夹下的 photo 文件夹中,每人一个 JPG 文件,以工号命名。"
                                    "例如: /home/gz/picture/ 中的 photo/0007.jpg"),
                     &OptionsWindow::choosePictureFolder);
     QGroupBox* frontEnd = folderGroup(
-        QStringLiteral("选择前台数据存放位置"), QStringLiteral("你选择设置前台数据存放的位置是："),
+        frontEndFolder_, QStringLiteral("选择前台数据存放位置"),
+        QStringLiteral("你选择设置前台数据存放的位置是："), &OtherSettings::frontEndPath,
         QStringLiteral("复制数据时从此文件夹取前台的数据文件。"), &OptionsWindow::chooseFrontEndFolder);
-    fitColumn(box(QStringLiteral("你选择设置图片存放的位置是：")), "config", "picpath");
-    box(QStringLiteral("你选择设置图片存放的位置是："))->setMaxLength(200); // a long one is refused on save
-    box(QStringLiteral("你选择设置前台数据存放的位置是："))->setMaxLength(200);
 
     QPushButton* ok = addButton(OtherPage, QStringLiteral("确定"), page, [this] { saveOtherPage(); });
     auto* buttons = new QHBoxLayout;
@@ -440,34 +449,26 @@ QWidget* OptionsWindow::buildOtherPage() {
 
 void OptionsWindow::loadOtherPage() {
     const OtherSettings s = loadOtherSettings(ctx_.db);
-    ime_->setEditText(s.imeName);
-    box(QStringLiteral("公司编号前导字符:"))->setText(s.prefix);
-    box(QStringLiteral("你选择设置图片存放的位置是："))->setText(s.picturePath);
-    box(QStringLiteral("你选择设置前台数据存放的位置是："))->setText(s.frontEndPath);
-    choice(s.autoCoding ? QStringLiteral("编号前导字符+厂家号+产品货号,自动生成.")
-                        : QStringLiteral("编号前导字符+样品顺序号,可手工修改."))
-        ->setChecked(true);
+    other_.write(s);
+    (s.autoCoding ? autoCoding_ : manualCoding_)->setChecked(true);
 }
 
 void OptionsWindow::choosePictureFolder() {
-    QLineEdit* e = box(QStringLiteral("你选择设置图片存放的位置是："));
+    QLineEdit* e = pictureFolder_;
     const QString dir = prompter().pickFolder(this, QStringLiteral("选择图片存放位置"), e->text());
     if (!dir.isEmpty()) e->setText(storedFolder(dir));
 }
 
 void OptionsWindow::chooseFrontEndFolder() {
-    QLineEdit* e = box(QStringLiteral("你选择设置前台数据存放的位置是："));
+    QLineEdit* e = frontEndFolder_;
     const QString dir = prompter().pickFolder(this, QStringLiteral("选择前台数据存放位置"), e->text());
     if (!dir.isEmpty()) e->setText(storedFolder(dir));
 }
 
 void OptionsWindow::saveOtherPage() {
     OtherSettings s;
-    s.imeName = ime_->currentText();
-    s.prefix = box(QStringLiteral("公司编号前导字符:"))->text();
-    s.autoCoding = choice(QStringLiteral("编号前导字符+厂家号+产品货号,自动生成."))->isChecked();
-    s.picturePath = box(QStringLiteral("你选择设置图片存放的位置是："))->text();
-    s.frontEndPath = box(QStringLiteral("你选择设置前台数据存放的位置是："))->text();
+    other_.read(s);
+    s.autoCoding = autoCoding_->isChecked();
     if (const Outcome<> r = saveOtherSettings(ctx_.db, s, runValues()); !r) {
         prompter().message(this, r.message());
         return;

@@ -3,6 +3,7 @@
 // page's 确定 saves that page only and closes the window.
 
 #include "core/master/Options.h"
+#include "ui/master/FormBindings.h"
 #include "ui/master/MasterContext.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+class QGridLayout;
 class QTabWidget;
 
 namespace gz::ui {
@@ -33,10 +35,11 @@ public:
 
     QTabWidget* pages() const { return pages_; }
     // Boxes by their caption on the page ("公司中文名称", "金额小数位数：", "你选择设置图片存放的位置是："
-    // …); the year boxes of the date formats are "日期显示格式：" and "日期编辑格式：".
-    QLineEdit* box(const QString& caption) const { return boxes_.value(caption); }
+    // …), for tests; the year boxes of the date formats are "日期显示格式：" and "日期编辑格式：". An
+    // unknown caption throws.
+    QLineEdit* box(const QString& caption) const;
     // Choices by their text ("是"/"否" come in pairs: amountThousands(), priceThousands()).
-    QRadioButton* choice(const QString& text) const { return choices_.value(text); }
+    QRadioButton* choice(const QString& text) const;
     QRadioButton* amountThousands(bool yes) const { return yes ? amountYes_ : amountNo_; }
     QRadioButton* priceThousands(bool yes) const { return yes ? priceYes_ : priceNo_; }
     InputMethodBox* inputMethodBox() const { return ime_; }
@@ -56,17 +59,23 @@ public:
 private:
     QWidget* buildCompanyPage();
     QWidget* buildDataPage();
+    QList<QWidget*> addNumberFormats(QGridLayout* grid, QWidget* page);
+    void addYesNo(QGridLayout* grid, QWidget* page, const QString& caption, QRadioButton*& yes,
+                  QRadioButton*& no, int row, int col);
+    void addDateFormats(QGridLayout* grid, QWidget* page);
     QWidget* buildOtherPage();
     void loadCompanyPage();
     void loadDataPage();
     void loadOtherPage();
-    QLineEdit* addBox(const QString& caption, QWidget* parent);
     QPushButton* addButton(int page, const QString& caption, QWidget* parent, std::function<void()> fn);
 
     MasterContext ctx_;
     QTabWidget* pages_;
-    QMap<QString, QLineEdit*> boxes_;
-    QMap<QString, QRadioButton*> choices_;
+    FormBindings<CompanyProfile> company_;
+    FormBindings<DataSettings> data_;
+    FormBindings<OtherSettings> other_;
+    QLineEdit *companyName_, *overtime_, *displayYear_, *editYear_, *pictureFolder_, *frontEndFolder_;
+    QRadioButton *barcodeEntry_, *numberEntry_, *manualCoding_, *autoCoding_;
     QList<QPair<int, QPushButton*>> buttons_;
     QRadioButton *amountYes_, *amountNo_, *priceYes_, *priceNo_;
     InputMethodBox* ime_ = nullptr;

@@ -17,11 +17,7 @@ namespace {
 // window of a kind: a second command brings the open one forward.
 template <class Window>
 void openCentred(MainWindow& w, QPointer<Window>& open, std::function<Window*()> make) {
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
+    if (raiseIfOpen(open)) return;
     open = make();
     w.openFunctionWindow(open);
     centreOver(open, &w);

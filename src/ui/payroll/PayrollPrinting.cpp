@@ -2,10 +2,10 @@
 
 #include "core/data/Dataset.h"
 #include "core/wages/DocumentKind.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/Prompter.h"
 #include "ui/reports/Printing.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,14 +21,10 @@ void exportJob(QWidget* parent, const print::PrintJob& job) {
     const QString file = suffix == QLatin1String("xlsx") || suffix == QLatin1String("pdf")
                              ? path
                              : path + QStringLiteral(".xlsx");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        const BusyCursor busy;
         print::writeReport(print::prepare(job), file);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     prompter().message(parent, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(file)));
 }
 

@@ -1,4 +1,5 @@
 #include "ui/reports/PreviewWindow.h"
+#include "ui/common/ErrorReporting.h"
 
 #include "core/data/Errors.h"
 #include "report/Output.h"
@@ -72,9 +73,31 @@ private:
 
 namespace {
 
-QSettings settings() {
-    return QSettings(QStringLiteral("pkvgzgl"), QStringLiteral("report"));
-}
+// The preview's remembered settings of one program folder. Without a file (a prepared report
+// shown by itself) they last while the program runs.
+class Remembered {
+public:
+    explicit Remembered(const QString& file) {
+        if (!file.isEmpty()) file_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
+    QVariant value(const QString& key, const QVariant& fallback = {}) const {
+        return file_ ? file_->value(key, fallback) : unsaved().value(key, fallback);
+    }
+    bool contains(const QString& key) const { return file_ ? file_->contains(key) : unsaved().contains(key); }
+    void setValue(const QString& key, const QVariant& v) {
+        if (file_)
+            file_->setValue(key, v);
+        else
+            unsaved().insert(key, v);
+    }
+
+private:
+    static QVariantMap& unsaved() {
+        static QVariantMap values;
+        return values;
+    }
+    std::unique_ptr<QSettings> file_;
+};
 
 QString exportFilter() {
     return QStringLiteral(
@@ -84,8 +107,9 @@ QString exportFilter() {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const report::PreparedReport> prepared, QWidget* parent)
-    : QDialog(parent), prepared_(std::move(prepared)) {
+PreviewWindow::PreviewWindow(std::shared_ptr<const report::PreparedReport> prepared, QWidget* parent,
+                             QString settingsFile)
+    : QDialog(parent), prepared_(std::move(prepared)), settingsFile_(std::move(settingsFile)) {
     setWindowTitle(prepared_->title.isEmpty() ? QStringLiteral("打印预览")
                                               : QStringLiteral("打印预览 - ") + prepared_->title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -191,7 +215,8 @@ void PreviewWindow::buildPageArea() {
 
 // The zoom of the last preview is taken up again.
 void PreviewWindow::restoreZoom() {
-    zoomMode_ = settings().value(QStringLiteral("zoom"), QStringLiteral("fitWidth")).toString();
+    zoomMode_ =
+        Remembered(settingsFile_).value(QStringLiteral("zoom"), QStringLiteral("fitWidth")).toString();
     const int zi = zoomBox_->findData(zoomMode_);
     zoomBox_->setCurrentIndex(zi >= 0 ? zi : 1);
 }
@@ -228,7 +253,7 @@ void PreviewWindow::setZoomMode(const QString& mode) {
         const QSignalBlocker b(zoomBox_);
         zoomBox_->setCurrentIndex(i);
     }
-    settings().setValue(QStringLiteral("zoom"), mode);
+    Remembered(settingsFile_).setValue(QStringLiteral("zoom"), mode);
     showPage();
 }
 
@@ -311,7 +336,7 @@ void PreviewWindow::findNext() {
 QPrinter& PreviewWindow::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QSettings s = settings();
+        Remembered s(settingsFile_);
         const QString name = s.value(QStringLiteral("printer")).toString();
         if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name))
             printer_->setPrinterName(name);
@@ -329,22 +354,22 @@ void PreviewWindow::print() {
     QPrintDialog dlg(&pr, this);
     dlg.setMinMax(1, pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange);
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (execModal(&dlg) != QDialog::Accepted) return;
     try {
         printReport(*prepared_, pr);
-        QSettings s = settings();
+        Remembered s(settingsFile_);
         s.setValue(QStringLiteral("printer"), pr.printerName());
         s.setValue(QStringLiteral("copies"), pr.copyCount());
     } catch (const Error& e) {
-        prompter().message(this, e.message(), Prompter::Icon::Error);
+        showHandledError(this, std::current_exception(), e.message());
     }
 }
 
 void PreviewWindow::pageSetup() {
     QPrinter& pr = printer();
     QPageSetupDialog dlg(&pr, this);
-    if (dlg.exec() != QDialog::Accepted) return;
-    QSettings s = settings();
+    if (execModal(&dlg) != QDialog::Accepted) return;
+    Remembered s(settingsFile_);
     s.setValue(QStringLiteral("printer"), pr.printerName());
     s.setValue(QStringLiteral("pageSize"), static_cast<int>(pr.pageLayout().pageSize().id()));
 }
@@ -354,13 +379,13 @@ bool PreviewWindow::exportTo(const QString& path) {
         report::exportByName(*prepared_, path);
         return true;
     } catch (const Error& e) {
-        prompter().message(this, e.message(), Prompter::Icon::Error);
+        showHandledError(this, std::current_exception(), e.message());
         return false;
     }
 }
 
 void PreviewWindow::exportAsked() {
-    QSettings s = settings();
+    Remembered s(settingsFile_);
     const QString dir = s.value(QStringLiteral("exportDir"), QDir::homePath()).toString();
     const QString path = prompter().saveFile(this, QStringLiteral("导出报表"), dir, exportFilter());
     if (path.isEmpty()) return;
@@ -379,7 +404,7 @@ bool PreviewWindow::savePrepared(const QString& path) {
         prepared_->save(path);
         return true;
     } catch (const Error& e) {
-        prompter().message(this, e.message(), Prompter::Icon::Error);
+        showHandledError(this, std::current_exception(), e.message());
         return false;
     }
 }
@@ -388,7 +413,7 @@ bool PreviewWindow::loadPrepared(const QString& path) {
     try {
         prepared_ = std::make_shared<const report::PreparedReport>(report::PreparedReport::load(path));
     } catch (const Error& e) {
-        prompter().message(this, e.message(), Prompter::Icon::Error);
+        showHandledError(this, std::current_exception(), e.message());
         return false;
     }
     page_ = 0;
@@ -458,9 +483,13 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
+QString previewSettingsFile(const QString& templatePath) {
+    return QFileInfo(templatePath).absoluteDir().filePath(QStringLiteral("preview.ini"));
+}
+
 PreviewWindow* showPreview(QWidget* parent, std::shared_ptr<const report::PreparedReport> prepared,
-                           PreviewMode mode) {
-    auto* w = new PreviewWindow(std::move(prepared), parent);
+                           PreviewMode mode, const QString& settingsFile) {
+    auto* w = new PreviewWindow(std::move(prepared), parent, settingsFile);
     if (mode == PreviewMode::Modal) {
         // Through execModal, so that tests can drive the preview.
         const std::unique_ptr<PreviewWindow> owned(w);

@@ -1,8 +1,8 @@
 #pragma once
 // The report preview: pages of a prepared report with zoom, page navigation, printing with the
 // printer dialog, page set-up, search in the text of the pages, saving and loading a prepared
-// report, export to every format, and closing. The printer and the page set-up are remembered
-// between runs.
+// report, export to every format, and closing. The printer, the page set-up, the copies, the export
+// folder and the zoom are remembered per program folder, in a small file beside its templates.
 //
 // Windows print through ui/reports/Printing.h, which prepares the report and shows it here.
 
@@ -29,7 +29,10 @@ class PageView;
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PreviewWindow(std::shared_ptr<const report::PreparedReport> prepared, QWidget* parent = nullptr);
+    // settingsFile: where the preview remembers its settings (previewSettingsFile); empty keeps them
+    // for this run only.
+    explicit PreviewWindow(std::shared_ptr<const report::PreparedReport> prepared, QWidget* parent = nullptr,
+                           QString settingsFile = {});
     ~PreviewWindow() override;
 
     const report::PreparedReport& report() const { return *prepared_; }
@@ -94,10 +97,14 @@ private:
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* findBox_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    QString settingsFile_;
 };
+
+// The settings file of the previews of a program folder: beside its working templates.
+QString previewSettingsFile(const QString& templatePath);
 
 // Shows the preview of a prepared report. Modal (run through execModal): returns when it is closed.
 PreviewWindow* showPreview(QWidget* parent, std::shared_ptr<const report::PreparedReport> prepared,
-                           PreviewMode mode = PreviewMode::Modal);
+                           PreviewMode mode = PreviewMode::Modal, const QString& settingsFile = {});
 
 } // namespace gz::ui

@@ -1,28 +1,25 @@
 #include "ui/reports/Printing.h"
+#include "ui/common/ErrorReporting.h"
 
 #include "core/data/Errors.h"
 #include "report/Channels.h"
 #include "report/Factory.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/Prompter.h"
 #include "ui/designer/DesignerWindow.h"
 #include "ui/reports/PreviewWindow.h"
 
-#include <QGuiApplication>
-
 namespace gz::ui {
 
 void previewJob(QWidget* parent, const print::PrintJob& job) {
-    // Preparing thousands of rows takes a moment: the wait cursor says so.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::shared_ptr<const report::PreparedReport> prepared;
-    try {
+    {
+        // Preparing thousands of rows takes a moment: the wait cursor says so.
+        const BusyCursor busy;
         prepared = std::make_shared<const report::PreparedReport>(print::prepare(job));
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
     }
-    QGuiApplication::restoreOverrideCursor();
-    showPreview(parent, std::move(prepared), PreviewMode::Modal);
+    // The program folder's own preview settings.
+    showPreview(parent, std::move(prepared), PreviewMode::Modal, previewSettingsFile(job.templatePath));
 }
 
 void previewJob(QWidget* parent, const Outcome<print::PrintJob>& job) {
@@ -50,7 +47,7 @@ int previewFile(const QString& path) {
     try {
         prepared = std::make_shared<const report::PreparedReport>(report::PreparedReport::load(path));
     } catch (const Error& e) {
-        prompter().message(nullptr, e.message(), Prompter::Icon::Error);
+        showHandledError(nullptr, std::current_exception(), e.message());
         return 1;
     }
     showPreview(nullptr, std::move(prepared), PreviewMode::Modal);

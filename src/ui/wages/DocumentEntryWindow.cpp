@@ -1,6 +1,8 @@
 #include "ui/wages/DocumentEntryWindow.h"
 
 #include "core/data/Formats.h"
+#include "core/session/RunValues.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/InputMethods.h"
 #include "ui/common/Prompter.h"
@@ -118,16 +120,31 @@ void DocumentEntryWindow::buildToolBar() {
             [this] { restorePrint(); });
 }
 
+namespace {
+
+QLineEdit* lineBox(QWidget* parent, int maxLength) {
+    auto* b = new QLineEdit(parent);
+    if (maxLength > 0) b->setMaxLength(maxLength);
+    return b;
+}
+
+} // namespace
+
 void DocumentEntryWindow::buildBoxes() {
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(6, 4, 6, 4);
+    outer->addLayout(buildHead(central));
+    outer->addWidget(buildGrid(central), 1);
+    outer->addLayout(buildFoot(central));
+    setCentralWidget(central);
+    setUpKeys();
+}
+
+// 单号, 车间号 with its picker, 车间名称; 工号, 姓名, 日期, 加工日期; 附加说明 across the third row.
+QGridLayout* DocumentEntryWindow::buildHead(QWidget* central) {
     auto* head = new QGridLayout;
-    auto box = [central](int maxLength = 0) {
-        auto* b = new QLineEdit(central);
-        if (maxLength > 0) b->setMaxLength(maxLength);
-        return b;
-    };
+    auto box = [central](int maxLength = 0) { return lineBox(central, maxLength); };
     number_ = box();
     number_->setReadOnly(true);
     workshop_ = box(10);
@@ -171,8 +188,12 @@ void DocumentEntryWindow::buildBoxes() {
     head->addWidget(workDate_, 1, 7);
     head->addWidget(labelFor(remark_, QStringLiteral("附加说明"), central), 2, 0);
     head->addWidget(remark_, 2, 1, 1, 7);
-    outer->addLayout(head);
+    return head;
+}
 
+// The lines: typed into in place, Enter and the double-click open the line, Down on the last row
+// adds one, leaving a column recalculates.
+LineGrid* DocumentEntryWindow::buildGrid(QWidget* central) {
     grid_ = new LineGrid(kind().entryColumns, true, central);
     grid_->setToolTip(QStringLiteral("双击明细表的某行,显示修改该行界面"));
     grid_->setAccessibleName(kind().entryCaption);
@@ -200,8 +221,12 @@ void DocumentEntryWindow::buildBoxes() {
                         Qt::QueuedConnection);
                 }
             });
-    outer->addWidget(grid_, 1);
+    return grid_;
+}
 
+// Quick entry by 货号 or name, 导入数据, and the totals.
+QHBoxLayout* DocumentEntryWindow::buildFoot(QWidget* central) {
+    auto box = [central](int maxLength = 0) { return lineBox(central, maxLength); };
     auto* foot = new QHBoxLayout;
     quick_ = box(40);
     useChineseInput(quick_);
@@ -223,12 +248,13 @@ void DocumentEntryWindow::buildBoxes() {
     foot->addWidget(qtyTotal_);
     foot->addWidget(labelFor(amountTotal_, QStringLiteral("合计加工额"), central));
     foot->addWidget(amountTotal_);
-    outer->addLayout(foot);
     // Points and time documents keep no quantity total.
     qtyLabel->setVisible(kind().keepsQuantityTotal);
     qtyTotal_->setVisible(kind().keepsQuantityTotal);
-    setCentralWidget(central);
+    return foot;
+}
 
+void DocumentEntryWindow::setUpKeys() {
     auto* keys = new KeyFlow(this);
     keys->passEnter(number_, workshop_);
     keys->passEnter(workshop_, grid_);

@@ -13,6 +13,8 @@
 #include <memory>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -88,6 +90,10 @@ private:
 
     void buildToolBar();
     void buildBoxes();
+    QGridLayout* buildHead(QWidget* central);
+    LineGrid* buildGrid(QWidget* central);
+    QHBoxLayout* buildFoot(QWidget* central);
+    void setUpKeys();
     void pullBoxes();
     void pushBoxes();
     void showTotals();

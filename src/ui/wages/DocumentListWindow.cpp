@@ -3,6 +3,7 @@
 #include "core/data/Formats.h"
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"

@@ -40,14 +40,41 @@ double comboNumber(const QComboBox* box) {
 
 LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& session, QWidget* parent)
     : QWidget(parent), ctx_(ctx), session_(session), time_(session.kind().timeBoxes) {
-    const DocumentKind& kind = session.kind();
-    setWindowTitle(kind.editorCaption);
+    setWindowTitle(session.kind().editorCaption);
     // No system menu (closed with 关闭); above the other windows.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    createBoxes();
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QGridLayout;
-    outer->addLayout(form);
+    outer->addLayout(formGrid());
+    keep_ = new QCheckBox(QStringLiteral("添加时保留上一记录内容"), this);
+    keep_->setChecked(true);
+    outer->addWidget(keep_);
+    QPushButton* saveButton = nullptr;
+    outer->addLayout(buttonRow(saveButton));
+    if (time_) {
+        statusText_ = QStringLiteral("加班工资=加班时间*班单价÷每班时间*加班倍数");
+        auto* status = new QStatusBar(this);
+        status->setSizeGripEnabled(false);
+        status->addWidget(new QLabel(statusText_, status), 1);
+        outer->addWidget(status);
+    }
+    setUpKeys(saveButton);
 
+    resize(time_ ? QSize(488, 349) : QSize(464, 311));
+    run([this] {
+        const ProductDropDowns d = productDropDowns(ctx_.db);
+        id_->addItems(d.ids);
+        prowork_->addItems(d.names);
+        if (multiplier_) multiplier_->setCurrentText(overtimeMultipleBox(ctx_.db));
+        if (lateRate_) lateRate_->setCurrentText(QString::number(kDefaultLateRate, 'f', 1));
+        load();
+    });
+    gh_->setFocus(Qt::OtherFocusReason);
+}
+
+// The boxes of a line; the time boxes only for the kinds that keep overtime and lateness.
+void LineEditorWindow::createBoxes() {
+    const DocumentKind& kind = session_.kind();
     branch_ = new QLineEdit(this);
     branch_->setReadOnly(true);
     workDate_ = new DateBox(this);
@@ -68,9 +95,30 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     remark_ = addBox(QStringLiteral("备注"), {});
     useChineseInput(xm_);
     useChineseInput(remark_);
+    if (time_) {
+        overtime_ = addBox(QStringLiteral("加班时间"), kNumberKeys);
+        spelltime_ = addBox(QStringLiteral("每班时间"), {});
+        refuseNonNumbers(spelltime_);
+        overje_ = addBox(QStringLiteral("加班工资"), kNumberKeys);
+        latetime_ = addBox(QStringLiteral("迟到时间"), kNumberKeys);
+        lateje_ = addBox(QStringLiteral("迟到扣款"), kNumberKeys);
+        multiplier_ = new QComboBox(this);
+        multiplier_->setEditable(true);
+        multiplier_->addItems(
+            {"0.1", "0.5", "1.0", "1.2", "1.5", "2.0", "2.5", "3.0", "3.5", "5.0", "8.0", "10.0"});
+        lateRate_ = new QComboBox(this);
+        lateRate_->setEditable(true);
+        lateRate_->addItems({"0.1", "0.5", "0.2", "0.5", "0.8", "1.0", "1.2", "1.5", "2.0", "2.5", "3.0",
+                             "3.5", "5.0", "8.0", "10.0"});
+    }
     boxList_.prepend({QStringLiteral("加工日期"), workDate_});
     boxList_.prepend({QStringLiteral("车间名"), branch_});
+}
 
+// Two labelled boxes to a row; 备注 across the last.
+QGridLayout* LineEditorWindow::formGrid() {
+    const DocumentKind& kind = session_.kind();
+    auto* form = new QGridLayout;
     int r = 0;
     auto place = [&](QWidget* w, const QString& label, int col) {
         form->addWidget(labelFor(w, label, this), r, col * 2);
@@ -93,19 +141,6 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     place(jge_, QStringLiteral("加工额"), 0);
     ++r;
     if (time_) {
-        overtime_ = addBox(QStringLiteral("加班时间"), kNumberKeys);
-        spelltime_ = addBox(QStringLiteral("每班时间"), {});
-        refuseNonNumbers(spelltime_);
-        overje_ = addBox(QStringLiteral("加班工资"), kNumberKeys);
-        latetime_ = addBox(QStringLiteral("迟到时间"), kNumberKeys);
-        lateje_ = addBox(QStringLiteral("迟到扣款"), kNumberKeys);
-        multiplier_ = new QComboBox(this);
-        multiplier_->setEditable(true);
-        multiplier_->addItems(QStringLiteral("0.1 0.5 1.0 1.2 1.5 2.0 2.5 3.0 3.5 5.0 8.0 10.0").split(u' '));
-        lateRate_ = new QComboBox(this);
-        lateRate_->setEditable(true);
-        lateRate_->addItems(
-            QStringLiteral("0.1 0.5 0.2 0.5 0.8 1.0 1.2 1.5 2.0 2.5 3.0 3.5 5.0 8.0 10.0").split(u' '));
         place(overtime_, QStringLiteral("加班时间"), 0);
         place(spelltime_, QStringLiteral("每班时间"), 1);
         ++r;
@@ -120,10 +155,10 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     }
     form->addWidget(labelFor(remark_, QStringLiteral("备注"), this), r, 0);
     form->addWidget(remark_, r, 1, 1, 3);
+    return form;
+}
 
-    keep_ = new QCheckBox(QStringLiteral("添加时保留上一记录内容"), this);
-    keep_->setChecked(true);
-    outer->addWidget(keep_);
+QHBoxLayout* LineEditorWindow::buttonRow(QPushButton*& saveButton) {
     auto* row = new QHBoxLayout;
     auto button = [&](const QString& caption, void (LineEditorWindow::*fn)()) {
         auto* b = new QPushButton(caption, this);
@@ -136,23 +171,19 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     };
     button(QStringLiteral("上一条"), &LineEditorWindow::previous);
     button(QStringLiteral("下一条"), &LineEditorWindow::next);
-    QPushButton* saveButton = button(QStringLiteral("保存"), &LineEditorWindow::save);
-    button(QStringLiteral("添加"), &LineEditorWindow::add);
+    saveButton = button(QStringLiteral("保存"), &LineEditorWindow::save);
+    addButton_ = button(QStringLiteral("添加"), &LineEditorWindow::add);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setAccessibleName(QStringLiteral("关闭"));
     closeButton->setAutoDefault(true);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     row->addWidget(closeButton);
     buttons_ << closeButton;
-    outer->addLayout(row);
-    if (time_) {
-        statusText_ = QStringLiteral("加班工资=加班时间*班单价÷每班时间*加班倍数");
-        auto* status = new QStatusBar(this);
-        status->setSizeGripEnabled(false);
-        status->addWidget(new QLabel(statusText_, status), 1);
-        outer->addWidget(status);
-    }
+    return row;
+}
 
+// Enter down the boxes to 保存, the arrows between them, and the boxes whose leaving is checked.
+void LineEditorWindow::setUpKeys(QPushButton* saveButton) {
     auto* keys = new KeyFlow(this);
     QList<QWidget*> chain = {branch_, workDate_, gh_, xm_, basegz_, id_, prowork_, dj_, sl_, jge_};
     if (time_) chain << overtime_ << overje_ << latetime_ << lateje_;
@@ -167,17 +198,6 @@ LineEditorWindow::LineEditorWindow(const MasterContext& ctx, DocumentSession& se
     if (time_) watched << overtime_ << spelltime_ << overje_ << latetime_ << lateje_;
     for (QWidget* w : watched)
         w->installEventFilter(this);
-
-    resize(time_ ? QSize(488, 349) : QSize(464, 311));
-    run([this] {
-        const ProductDropDowns d = productDropDowns(ctx_.db);
-        id_->addItems(d.ids);
-        prowork_->addItems(d.names);
-        if (multiplier_) multiplier_->setCurrentText(overtimeMultipleBox(ctx_.db));
-        if (lateRate_) lateRate_->setCurrentText(QString::number(kDefaultLateRate, 'f', 1));
-        load();
-    });
-    gh_->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit* LineEditorWindow::addBox(const QString& label, const QString& keys) {
@@ -320,7 +340,7 @@ void LineEditorWindow::save() {
     }
     push();
     emit lineStored();
-    button(QStringLiteral("添加"))->setFocus(Qt::OtherFocusReason);
+    addButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void LineEditorWindow::add() {

@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -56,6 +58,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createBoxes();
+    QGridLayout* formGrid();
+    QHBoxLayout* buttonRow(QPushButton*& saveButton);
+    void setUpKeys(QPushButton* saveButton);
     void pull();
     void push();
     void recompute();
@@ -82,6 +88,7 @@ private:
     QComboBox* lateRate_ = nullptr;
     QCheckBox* keep_ = nullptr;
     QList<QPushButton*> buttons_;
+    QPushButton* addButton_ = nullptr;
     QString statusText_;
 };
 

@@ -4,6 +4,7 @@
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
 #include "core/wages/DocumentList.h"
+#include "ui/common/BusyCursor.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Prompter.h"
 #include "ui/master/MasterWidgets.h"
@@ -27,6 +28,28 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     : QMainWindow(parent), ctx_(ctx), kind_(&kind), docNo_(docNo) {
     setWindowTitle(kind.postedCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QAction* reverseAction = buildToolBar();
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->addLayout(buildHead(central));
+    outer->addWidget(buildGrid(central), 1);
+    outer->addLayout(buildFoot(central));
+    setCentralWidget(central);
+    auto* keys = new KeyFlow(this);
+    keys->passEnter(date_, remark_);
+
+    // Showing: rights, boxes, lines.
+    const QString op = runValues().operatorNumber;
+    if (!isAdministrator(op) && !areaRights(ctx.db, op, QStringLiteral("in_bdetail")).reverse)
+        reverseAction->setEnabled(false);
+    showHeader();
+    openDocumentLines(lines_, ctx.db, kind, docNo);
+    grid_->showRows(&lines_, 0);
+    resize(800, 555);
+}
+
+// 冲数, 打印 (with its template menu), 转抄 and 退回. Returns 冲数, which the rights may disable.
+QAction* PostedViewWindow::buildToolBar() {
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -39,48 +62,48 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     QAction* reverseAction = add(QStringLiteral("冲数"), QStringLiteral("抹帐"), &PostedViewWindow::reverse);
     QAction* printAction = add(QStringLiteral("打印"), {}, &PostedViewWindow::print);
     add(QStringLiteral("转抄"), {}, &PostedViewWindow::copyDocument);
-    QAction* back = add(QStringLiteral("退回"), {}, &PostedViewWindow::returnToList);
-    if (!kind.printTemplate.isEmpty())
+    add(QStringLiteral("退回"), {}, &PostedViewWindow::returnToList);
+    if (!kind_->printTemplate.isEmpty())
         actions_ << addPrintMenu(
             bar, printAction, this, [this] { print(); }, [this] { designPrint(); },
             [this] { restorePrint(); });
+    return reverseAction;
+}
 
-    auto* central = new QWidget(this);
-    auto* outer = new QVBoxLayout(central);
+// The read-only header boxes, four to a row, 附加说明 across the third; the two totals are made
+// here too and laid out in the foot.
+QGridLayout* PostedViewWindow::buildHead(QWidget* central) {
     auto* head = new QGridLayout;
-    auto box = [this, central](const QString& label) {
+    auto make = [this, central](const char* label) {
         auto* b = new QLineEdit(central);
         b->setReadOnly(true);
-        boxes_.append({label, b});
+        boxes_.append({QString::fromUtf8(label), b});
         return b;
     };
-    QLineEdit* number = box(QStringLiteral("单号"));
-    QLineEdit* workshop = box(QStringLiteral("车间号"));
-    QLineEdit* workshopName = box(QStringLiteral("车间名称"));
-    QLineEdit* employee = box(QStringLiteral("员工号"));
-    QLineEdit* name = box(QStringLiteral("姓名"));
-    QLineEdit* date = box(QStringLiteral("日期"));
-    QLineEdit* remark = box(QStringLiteral("附加说明"));
-    QLineEdit* qty = box(QStringLiteral("合计加工量"));
-    QLineEdit* amount = box(QStringLiteral("合计加工额"));
+    for (const char* label : {"单号", "车间号", "车间名称", "员工号", "姓名"})
+        make(label);
+    date_ = make("日期");
+    remark_ = make("附加说明");
+    qtyTotal_ = make("合计加工量");
+    amountTotal_ = make("合计加工额");
     // Only the piece-rate view lets 附加说明 be typed into; nothing typed there is stored.
-    remark->setReadOnly(!kind.keepsQuantityTotal);
-    qty->setAlignment(Qt::AlignRight);
-    amount->setAlignment(Qt::AlignRight);
-    int i = 0;
-    for (const auto& [label, w] : boxes_) {
-        if (label == QStringLiteral("附加说明") || label == QStringLiteral("合计加工量") ||
-            label == QStringLiteral("合计加工额"))
-            continue;
+    remark_->setReadOnly(!kind_->keepsQuantityTotal);
+    qtyTotal_->setAlignment(Qt::AlignRight);
+    amountTotal_->setAlignment(Qt::AlignRight);
+    for (int i = 0; i < 6; ++i) {
+        const auto& [label, w] = boxes_[i];
         head->addWidget(labelFor(w, label, central), i / 4, (i % 4) * 2);
         head->addWidget(w, i / 4, (i % 4) * 2 + 1);
-        ++i;
     }
-    head->addWidget(labelFor(remark, QStringLiteral("附加说明"), central), 2, 0);
-    head->addWidget(remark, 2, 1, 1, 7);
-    outer->addLayout(head);
-    grid_ = new LineGrid(kind.postedColumns, false, central);
-    grid_->setAccessibleName(kind.postedCaption);
+    head->addWidget(labelFor(remark_, QStringLiteral("附加说明"), central), 2, 0);
+    head->addWidget(remark_, 2, 1, 1, 7);
+    return head;
+}
+
+// The posted lines, with the pop-up menu of the entry window (only 打印 and 退回 do anything here).
+LineGrid* PostedViewWindow::buildGrid(QWidget* central) {
+    grid_ = new LineGrid(kind_->postedColumns, false, central);
+    grid_->setAccessibleName(kind_->postedCaption);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto popup = [this](const QString& caption, std::function<void()> fn) {
         auto* a = new QAction(caption, grid_);
@@ -93,40 +116,36 @@ PostedViewWindow::PostedViewWindow(const MasterContext& ctx, const DocumentKind&
     popup(QStringLiteral("过帐"), {});
     popup(QStringLiteral("打印"), [this] { print(); });
     popup(QStringLiteral("退回"), [this] { returnToList(); });
-    outer->addWidget(grid_, 1);
+    return grid_;
+}
+
+QHBoxLayout* PostedViewWindow::buildFoot(QWidget* central) {
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
-    QLabel* qtyLabel = labelFor(qty, QStringLiteral("合计加工量"), central);
+    QLabel* qtyLabel = labelFor(qtyTotal_, QStringLiteral("合计加工量"), central);
     foot->addWidget(qtyLabel);
-    foot->addWidget(qty);
-    foot->addWidget(labelFor(amount, QStringLiteral("合计加工额"), central));
-    foot->addWidget(amount);
-    qtyLabel->setVisible(kind.keepsQuantityTotal);
-    qty->setVisible(kind.keepsQuantityTotal);
-    outer->addLayout(foot);
-    setCentralWidget(central);
-    auto* keys = new KeyFlow(this);
-    keys->passEnter(date, remark);
+    foot->addWidget(qtyTotal_);
+    foot->addWidget(labelFor(amountTotal_, QStringLiteral("合计加工额"), central));
+    foot->addWidget(amountTotal_);
+    qtyLabel->setVisible(kind_->keepsQuantityTotal);
+    qtyTotal_->setVisible(kind_->keepsQuantityTotal);
+    return foot;
+}
 
-    // Showing: rights, boxes, lines.
-    const QString op = runValues().operatorNumber;
-    if (!isAdministrator(op) && !areaRights(ctx.db, op, QStringLiteral("in_bdetail")).reverse)
-        reverseAction->setEnabled(false);
-    if (auto h = readHeader(ctx.db, kind, docNo)) {
-        number->setText(h->intno);
-        workshop->setText(h->branchId);
-        workshopName->setText(h->branchName);
-        employee->setText(h->employee);
-        name->setText(h->employeeName);
-        date->setText(h->billDate.isValid() ? appDateFormat().format(h->billDate) : QString());
-        remark->setText(h->remark);
-        qty->setText(QString::number(h->quantity, 'f', 1));
-        amount->setText(QString::number(h->amount, 'f', 2));
-    }
-    openDocumentLines(lines_, ctx.db, kind, docNo);
-    grid_->showRows(&lines_, 0);
-    (void)back;
-    resize(800, 555);
+void PostedViewWindow::showHeader() {
+    const std::optional<DocumentHeader> h = readHeader(ctx_.db, *kind_, docNo_);
+    if (!h) return;
+    const QString values[] = {h->intno,
+                              h->branchId,
+                              h->branchName,
+                              h->employee,
+                              h->employeeName,
+                              h->billDate.isValid() ? appDateFormat().format(h->billDate) : QString(),
+                              h->remark,
+                              QString::number(h->quantity, 'f', 1),
+                              QString::number(h->amount, 'f', 2)};
+    for (int i = 0; i < boxes_.size(); ++i)
+        boxes_[i].second->setText(values[i]);
 }
 
 PostedViewWindow::~PostedViewWindow() {

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace gz::ui {
@@ -42,6 +44,11 @@ signals:
     void copied(const QString& newDocNo);
 
 private:
+    QAction* buildToolBar();
+    QGridLayout* buildHead(QWidget* central);
+    LineGrid* buildGrid(QWidget* central);
+    QHBoxLayout* buildFoot(QWidget* central);
+    void showHeader();
     bool run(const std::function<void()>& fn);
 
     MasterContext ctx_;
@@ -50,7 +57,8 @@ private:
     Dataset lines_;
     LineGrid* grid_ = nullptr;
     QList<QAction*> actions_;
-    QList<QPair<QString, QLineEdit*>> boxes_;
+    QList<QPair<QString, QLineEdit*>> boxes_; // in the order of the header's fields
+    QLineEdit *date_ = nullptr, *remark_ = nullptr, *qtyTotal_ = nullptr, *amountTotal_ = nullptr;
 };
 
 } // namespace gz::ui

@@ -5,7 +5,6 @@
 #include "ui/common/Prompter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -17,14 +16,6 @@ bool carriedOut(QWidget* parent, const Outcome<>& outcome) {
     if (outcome) return true;
     if (!outcome.isSilent() && !outcome.message().isEmpty()) prompter().message(parent, outcome.message());
     return false;
-}
-
-BusyCursor::BusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
 }
 
 QAction* addCommand(QToolBar* bar, QWidget* owner, const QString& caption, const QString& hint,

@@ -1,6 +1,6 @@
 #pragma once
-// What the wage-document windows share: how a refusal of core is shown, the busy cursor of the
-// long commands, and labelled read-only boxes.
+// What the wage-document windows share: how a refusal of core is shown, the tool bar commands,
+// and labelled read-only boxes (the busy cursor is ui/common/BusyCursor.h).
 
 #include "core/Outcome.h"
 
@@ -20,15 +20,6 @@ bool carriedOut(QWidget* parent, const Outcome<>& outcome);
 template <class T> bool carriedOut(QWidget* parent, const Outcome<T>& outcome) {
     return outcome ? true : carriedOut(parent, Outcome<>(outcome.refusal()));
 }
-
-// The hourglass for the time of a scope.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // A tool bar command of a document window: text only, never takes the focus from the boxes, the
 // caption as accessible name, and the letter after "&" as Alt accelerator. Errors of fn are
