@@ -104,12 +104,11 @@ void LineEditorWindow::createBoxes() {
         lateje_ = addBox(QStringLiteral("迟到扣款"), kNumberKeys);
         multiplier_ = new QComboBox(this);
         multiplier_->setEditable(true);
-        multiplier_->addItems(
-            {"0.1", "0.5", "1.0", "1.2", "1.5", "2.0", "2.5", "3.0", "3.5", "5.0", "8.0", "10.0"});
+        multiplier_->addItems(QStringLiteral("0.1 0.5 1.0 1.2 1.5 2.0 2.5 3.0 3.5 5.0 8.0 10.0").split(u' '));
         lateRate_ = new QComboBox(this);
         lateRate_->setEditable(true);
-        lateRate_->addItems({"0.1", "0.5", "0.2", "0.5", "0.8", "1.0", "1.2", "1.5", "2.0", "2.5", "3.0",
-                             "3.5", "5.0", "8.0", "10.0"});
+        lateRate_->addItems(
+            QStringLiteral("0.1 0.5 0.2 0.5 0.8 1.0 1.2 1.5 2.0 2.5 3.0 3.5 5.0 8.0 10.0").split(u' '));
     }
     boxList_.prepend({QStringLiteral("加工日期"), workDate_});
     boxList_.prepend({QStringLiteral("车间名"), branch_});
