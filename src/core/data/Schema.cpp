@@ -49,7 +49,8 @@ const RawTable kTables[] = {
      "basegz f 固定工资;jge f 计件工资;allbonus f 全勤奖;allowance f 津贴;yfgz f 应发工资;boardwages f 伙食;"
      "bedding f 被褥;sanitation f 卫生;loan f 借款;amerce f 罚款;water f 水费;electric f 电费;appje f 其它;"
      "sfgz f 实发工资;remark t20 备注;spellqty f 班数;spelldj f 元/班;spellje f 班工资;pointqty f 月分数;"
-     "pointdj f 元/分;pointje f 计分工资;overtime f 加班时间;overje f 加班工资;overdj f 加班价;deposit f 押金;"
+     "pointdj f 元/分;pointje f 计分工资;overtime f 加班时间;overje f 加班工资;overdj f 加班价;deposit f "
+     "押金;"
      "deduce f 扣款;latetime f 迟到时间;lateje f 迟到扣款;lcbj b;payoff b+ 发"},
     {"gzbtotal",
      "nf t8;yf t4;branchid t4;branchname t20;gh t6;xm t12;billdate d;etdate d;basegz f;jge f;appje f;"
@@ -106,6 +107,10 @@ const RawTable kTables[] = {
     // it), so that a coupon is paid once.
     {"couponscan+", "bundleno t10 扎号;seq i 序号;mainintno t10 单号;lineno t10 行号;gh t6 工号;xm t12 姓名;"
                     "scandate d 日期"},
+    // The operation log: who changed what, from what to what, on which machine. Appended to in the
+    // transaction of each change; kept by the year-end.
+    {"oplog+", "id a 序号;optime d 时间;opno t3 操作员;opname t10 姓名;machine t64 机器;kind t20 类别;"
+               "what m 内容;oldvalue m 原值;newvalue m 新值"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -254,6 +259,9 @@ const char* const kIndexes[] = {
     "!totallist(intno)",
     "nextno(tablename)",
     "oprhto(opno)",
+    "oplog(optime)",
+    "oplog(opno)",
+    "oplog(kind)",
     "!bundle(intno)",
     "bundle(billdate)",
     "!bundleitem(bundleno,seq)",

@@ -1,14 +1,29 @@
 #include "core/session/Session.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/session/Password.h"
 
 namespace gz {
 
 bool checkLogin(Database& db, const QString& number, const QString& password) {
-    Query q(db, QStringLiteral("SELECT pw FROM opcrl WHERE bh = :p1"), {number});
-    if (!q.next()) return false;
-    return q.text(0) == encodePassword(password);
+    QString name;
+    bool ok = false;
+    {
+        Query q(db, QStringLiteral("SELECT pw, xm FROM opcrl WHERE bh = :p1"), {number});
+        if (q.next()) {
+            ok = q.text(0) == encodePassword(password);
+            name = q.text(1);
+        }
+    }
+    // Both are logged: a failed login names the number that was typed.
+    if (ok) {
+        oplog::setOperator(number, name);
+        oplog::write(db, oplog::kind::login(), QStringLiteral("登录"));
+    } else {
+        oplog::writeAs(db, number, name, oplog::kind::failedLogin(), QStringLiteral("密码错误"));
+    }
+    return ok;
 }
 
 Outcome<> guardAdministrator(const QString& operatorNumber, const QString& loginPassword,
