@@ -122,6 +122,14 @@ void writeTable(Database& db, const Filter& filter, payroll::TableSink& sink) {
     }
 }
 
+QStringList operatorChoices(Database& db) {
+    QStringList out;
+    Query q(db, QStringLiteral("SELECT bh, xm FROM opcrl ORDER BY bh"));
+    while (q.next())
+        out << (q.text(0).trimmed() + u' ' + q.text(1).trimmed()).trimmed();
+    return out;
+}
+
 void clear(Database& db) {
     db.exec(QStringLiteral("DELETE FROM oplog"));
 }

@@ -126,6 +126,9 @@ std::vector<Entry> page(Database& db, const Filter& filter, qint64 olderThan, in
 // before, after) read page by page.
 void writeTable(Database& db, const Filter& filter, payroll::TableSink& sink);
 
+// The operators the window's filter offers: "number name" of every operator, by number.
+QStringList operatorChoices(Database& db);
+
 // Empties the log (initialisation, when the administrator does not keep it), in the caller's
 // transaction.
 void clear(Database& db);
