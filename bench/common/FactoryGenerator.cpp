@@ -3,6 +3,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
 #include "core/data/Numbering.h"
+#include "core/data/Schema.h"
 #include "core/session/ProgramFolder.h"
 
 #include <QDate>
@@ -204,6 +205,9 @@ void copyFactoryTo(const QString& home) {
     folder.ensureLayout();
     QFile::remove(folder.dataFile());
     QFile::copy(src, folder.dataFile());
+    // The cached factory may come from a version without the tables added since (as the start-up
+    // adds them).
+    addMissingTables(*Database::open(folder.dataFile()));
 }
 
 } // namespace gz::bench

@@ -17,6 +17,10 @@ Who& who() {
     static Who w;
     return w;
 }
+bool& writing() {
+    static bool on = true;
+    return on;
+}
 
 const char* const kColumns = "id, optime, opno, opname, machine, kind, what, oldvalue, newvalue";
 
@@ -61,6 +65,10 @@ QStringList kinds() {
             kind::failedLogin()};
 }
 
+void setWriting(bool on) {
+    writing() = on;
+}
+
 void setOperator(const QString& number, const QString& name) {
     who() = {number.trimmed(), name.trimmed()};
 }
@@ -81,6 +89,7 @@ void write(Database& db, const QString& kind, const QString& what, const QString
 
 void writeAs(Database& db, const QString& number, const QString& name, const QString& kind,
              const QString& what, const QString& before, const QString& after) {
+    if (!writing()) return;
     db.exec(
         QStringLiteral("INSERT INTO oplog (optime, opno, opname, machine, kind, what, oldvalue, newvalue) "
                        "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"),

@@ -90,6 +90,10 @@ QString operatorNumber();
 // writes its own, so the clerks' machines can be told apart.
 QString machineName();
 
+// Whether entries are written (always in the programs; a benchmark turns it off to measure what
+// the log costs a posting).
+void setWriting(bool on);
+
 // Appends one entry in the caller's transaction (or on its own when there is none).
 void write(Database& db, const QString& kind, const QString& what, const QString& before = QString(),
            const QString& after = QString());
