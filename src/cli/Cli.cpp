@@ -51,7 +51,7 @@ Database& Context::db() {
     }
     if (!loginChecked_) {
         loginChecked_ = true;
-        if (!user.isEmpty() && !checkLogin(*db_, user, password)) throw Refusal(msg::wrongLogin());
+        if (!user.isEmpty() && !logIn(*db_, user, password, false)) throw Refusal(msg::wrongLogin());
     }
     return *db_;
 }

@@ -24,13 +24,13 @@ private slots:
         QCOMPARE(all.code, 0);
         const QStringList lines = test::csvLines(all.out);
         QCOMPARE(lines.value(0), QStringLiteral("time,operator,machine,kind,what,before,after"));
-        // Newest first: the log command's own login, the marking, its login, the failed login.
-        QCOMPARE(lines.size(), 5);
-        QVERIFY2(lines[1].contains(QStringLiteral(",登录,")), qPrintable(lines[1]));
-        QVERIFY2(lines[2].contains(QStringLiteral(",已发标记,2025-03-01 至 2025-03-31 4 行,未发,已发")),
-                 qPrintable(lines[2]));
-        QVERIFY(lines[2].contains(QStringLiteral(",813 系统管理员,")));
-        QVERIFY2(lines[4].contains(QStringLiteral(",登录失败,")), qPrintable(lines[4]));
+        // Newest first: the marking, the failed login (a command line's own logins are not logged,
+        // what its commands change is).
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[1].contains(QStringLiteral(",已发标记,2025-03-01 至 2025-03-31 4 行,未发,已发")),
+                 qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(QStringLiteral(",813 系统管理员,")));
+        QVERIFY2(lines[2].contains(QStringLiteral(",登录失败,")), qPrintable(lines[2]));
 
         const auto failed = runAdmin(home.path(), {"log", "--kind", "登录失败"});
         QCOMPARE(test::csvLines(failed.out).size(), 2);
@@ -52,15 +52,14 @@ private slots:
         QFETCH(QString, sql);
         test::TempHome home;
         home.closeDb();
-        QCOMPARE(runAdmin(home.path(), {"info"}).code, 0);
+        QCOMPARE(runGzgl(home.path(), {"info"}, "813", "x").code, 1); // one entry to keep
         const auto before = runAdmin(home.path(), {"sql", "select count(*) from oplog"});
         const auto r = runAdmin(home.path(), {"sql", sql});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err.trimmed(), QStringLiteral("操作日志只能查看,不能修改,这条语句没有执行。"));
         QCOMPARE(r.out, QString());
-        // One more login (the sql command's own) and nothing else changed.
         const auto after = runAdmin(home.path(), {"sql", "select count(*) from oplog"});
-        QCOMPARE(test::csvLines(after.out).value(1).toInt(), test::csvLines(before.out).value(1).toInt() + 2);
+        QCOMPARE(test::csvLines(after.out).value(1), test::csvLines(before.out).value(1));
     }
 };
 

@@ -381,14 +381,14 @@ void createTables(Database& db, bool withUpgradeColumns) {
     tx.commit();
 }
 
-int addMissingTables(Database& db) {
+int addMissingTables(Database& db, const QStringList& only) {
     QStringList present;
     for (const QString& name : db.tableNames())
         present << name.toLower();
     QString script;
     int added = 0;
     for (const TableDef& t : schemaTables())
-        if (t.upgrade && !present.contains(t.name.toLower())) {
+        if (t.upgrade && !present.contains(t.name.toLower()) && (only.isEmpty() || only.contains(t.name))) {
             script += createTableSql(t, true, db.isServer());
             ++added;
         }

@@ -129,7 +129,7 @@ Outcome<Replacement> replaceServerData(const ProgramFolder& folder, const QStrin
     auto from = Database::open(source);
     gz::replaceServerData(*db, *from);
     // The log came with the data: the restored one goes on with the restore itself.
-    addMissingTables(*db);
+    addMissingTables(*db, {oplog::table()});
     oplog::write(*db, oplog::kind::restore(), QStringLiteral("恢复数据"), result.safetyCopy, native(source));
     result.dataFile = db->describe();
     return result;
@@ -154,8 +154,8 @@ Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString&
         if (Outcome<> own = ownSchema(*copy, source); !own) return own.refusal();
         // The log comes with the data; the restored one goes on with the restore itself (the
         // replaced file's log stays in the safety copy). A file of an older version gets its log
-        // table here, as the reopen would add it.
-        addMissingTables(*copy);
+        // table here (the other tables it lacks, as the reopen adds them).
+        addMissingTables(*copy, {oplog::table()});
         oplog::write(*copy, oplog::kind::restore(), QStringLiteral("恢复数据"), native(result.dataFile),
                      native(source));
     }

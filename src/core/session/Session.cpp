@@ -7,23 +7,22 @@
 namespace gz {
 
 bool checkLogin(Database& db, const QString& number, const QString& password) {
-    QString name;
-    bool ok = false;
-    {
-        Query q(db, QStringLiteral("SELECT pw, xm FROM opcrl WHERE bh = :p1"), {number});
-        if (q.next()) {
-            ok = q.text(0) == encodePassword(password);
-            name = q.text(1);
-        }
+    Query q(db, QStringLiteral("SELECT pw FROM opcrl WHERE bh = :p1"), {number});
+    if (!q.next()) return false;
+    return q.text(0) == encodePassword(password);
+}
+
+bool logIn(Database& db, const QString& number, const QString& password, bool logSuccess) {
+    if (!checkLogin(db, number, password)) {
+        // A failed login names the number that was typed.
+        oplog::writeAs(db, number, QString(), oplog::kind::failedLogin(), QStringLiteral("密码错误"));
+        return false;
     }
-    // Both are logged: a failed login names the number that was typed.
-    if (ok) {
-        oplog::setOperator(number, name);
-        oplog::write(db, oplog::kind::login(), QStringLiteral("登录"));
-    } else {
-        oplog::writeAs(db, number, name, oplog::kind::failedLogin(), QStringLiteral("密码错误"));
-    }
-    return ok;
+    const QString name =
+        db.scalar(QStringLiteral("SELECT xm FROM opcrl WHERE bh = :p1"), {number}).toString();
+    oplog::setOperator(number, name);
+    if (logSuccess) oplog::write(db, oplog::kind::login(), QStringLiteral("登录"));
+    return true;
 }
 
 Outcome<> guardAdministrator(const QString& operatorNumber, const QString& loginPassword,

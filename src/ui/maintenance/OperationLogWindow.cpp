@@ -22,7 +22,7 @@ namespace gz::ui {
 namespace {
 
 const char* const kHeaders[] = {"时间", "操作员", "姓名", "机器", "类别", "内容", "原值", "新值"};
-const int kWidths[] = {130, 50, 70, 90, 80, 300, 160, 160};
+const int kWidths[] = {130, 50, 90, 90, 90, 300, 160, 160};
 constexpr int kColumns = int(std::size(kHeaders));
 
 // The earliest date of the date boxes stands for "no bound" and shows empty.

@@ -8,12 +8,14 @@
 #include "core/audit/OperationLog.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
+#include "core/io/TableFile.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
 #include "core/maintenance/Restore.h"
 #include "core/maintenance/SqlConsole.h"
 #include "core/maintenance/YearEnd.h"
 #include "core/master/Employees.h"
+#include "core/master/MasterImport.h"
 #include "core/master/Products.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
@@ -242,20 +244,51 @@ private slots:
         QCOMPARE(e.before, QStringLiteral("固定工资 1200"));
     }
 
+    void importedEmployeesEachLogged() {
+        Factory f;
+        Database& db = f.db();
+        TableFile file;
+        file.header = QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("szbm"),
+                                  QStringLiteral("basegz")};
+        file.rows = {
+            {QStringLiteral("0201"), QStringLiteral("甲"), QStringLiteral("包装部"), QStringLiteral("800")},
+            {QStringLiteral("0202"), QStringLiteral("乙"), QStringLiteral("包装部"), QString()}};
+        file.lines = {2, 3};
+        const int before = entries(db);
+        QCOMPARE(importTable(db, QStringLiteral("employee"), file, kToday).value(), 2);
+        QCOMPARE(entries(db), before + 2);
+        QCOMPARE(last(db).what, QStringLiteral("员工 0202 乙"));
+        QCOMPARE(last(db).after, QStringLiteral("固定工资 0 (导入)"));
+        // A refused import takes its entries back with its rows.
+        file.rows.push_back(
+            {QStringLiteral("0203"), QStringLiteral("丙"), QStringLiteral("无此部门"), QString()});
+        file.rows[0][0] = QStringLiteral("0204");
+        file.rows[1][0] = QStringLiteral("0205");
+        file.lines.push_back(4);
+        QVERIFY(!importTable(db, QStringLiteral("employee"), file, kToday));
+        QCOMPARE(entries(db), before + 2);
+    }
+
     void loginsAndFailedLogins() {
         Factory f;
         Database& db = f.db();
         oplog::setOperator(QString(), QString());
         oplog::Entry e = oneEntry(db, oplog::kind::failedLogin(), [&] {
-            QVERIFY(!checkLogin(db, QStringLiteral("813"), QStringLiteral("wrong")));
+            QVERIFY(!logIn(db, QStringLiteral("813"), QStringLiteral("wrong")));
         });
         QCOMPARE(e.kind, oplog::kind::failedLogin());
         QCOMPARE(e.operatorNumber, QStringLiteral("813"));
         e = oneEntry(db, oplog::kind::login(),
-                     [&] { QVERIFY(checkLogin(db, QStringLiteral("813"), QStringLiteral("813"))); });
+                     [&] { QVERIFY(logIn(db, QStringLiteral("813"), QStringLiteral("813"))); });
         QCOMPARE(e.kind, oplog::kind::login());
         QCOMPARE(e.operatorNumber, QStringLiteral("813"));
         QCOMPARE(oplog::operatorNumber(), QStringLiteral("813"));
+        QCOMPARE(e.operatorName, QStringLiteral("系统管理员"));
+        // The bare check (a file being repaired or restored) writes nothing.
+        const int n = entries(db);
+        QVERIFY(!checkLogin(db, QStringLiteral("813"), QStringLiteral("wrong")));
+        QVERIFY(checkLogin(db, QStringLiteral("813"), QStringLiteral("813")));
+        QCOMPARE(entries(db), n);
     }
 
     void consoleCannotChangeTheLog_data() {
