@@ -214,6 +214,9 @@ void copyFactoryTo(const QString& home) {
     folder.ensureLayout();
     QFile::remove(folder.dataFile());
     QFile::copy(src, folder.dataFile());
+    // The cached factory may come from a version without the tables added since (as the start-up
+    // adds them).
+    addMissingTables(*Database::open(folder.dataFile()));
 }
 
 } // namespace gz::bench

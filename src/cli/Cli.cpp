@@ -22,7 +22,8 @@ std::vector<Command>& registry() {
 }
 // Options that take a value; anything else starting with "--" is a flag.
 bool isValueOption(const QString& a) {
-    static const QStringList flags = {QStringLiteral("--preview"), QStringLiteral("--help")};
+    static const QStringList flags = {QStringLiteral("--preview"), QStringLiteral("--help"),
+                                      QStringLiteral("--clear-log")};
     return a.startsWith(QLatin1String("--")) && !flags.contains(a);
 }
 } // namespace
@@ -50,7 +51,7 @@ Database& Context::db() {
     }
     if (!loginChecked_) {
         loginChecked_ = true;
-        if (!user.isEmpty() && !checkLogin(*db_, user, password)) throw Refusal(msg::wrongLogin());
+        if (!user.isEmpty() && !logIn(*db_, user, password, false)) throw Refusal(msg::wrongLogin());
     }
     return *db_;
 }

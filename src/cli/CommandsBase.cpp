@@ -5,6 +5,8 @@
 #include "core/data/Dataset.h"
 #include "core/data/Numbering.h"
 #include "core/data/Schema.h"
+#include "core/maintenance/SqlConsole.h"
+#include "core/payroll/TableOutput.h"
 #include "core/session/Password.h"
 #include "core/wages/DocumentKind.h"
 #include "report/Factory.h"
@@ -57,21 +59,25 @@ int cmdSql(Context& ctx) {
     const QString sql = ctx.positional(0, QStringLiteral("STATEMENT"));
     Database& db = ctx.db();
     // The administrator's console runs the statement as typed; values still go in as parameters.
-    QByteArray utf8 = sql.toUtf8();
-    Query q(db, sql);
-    for (const QString& p : ctx.options(QStringLiteral("--param"))) {
-        const int eq = p.indexOf(u'=');
-        if (eq <= 0) throw UsageError{QStringLiteral("--param needs NAME=VALUE: %1").arg(p)};
-        QString name = p.left(eq);
-        if (!name.startsWith(u':')) name.prepend(u':');
-        q.bind(name.toUtf8().constData(), p.mid(eq + 1));
-    }
-    if (q.columnCount() > 0) {
-        Dataset ds;
+    // Only the operation log is kept from it; what it prints is held until that is sure.
+    QStringList lines;
+    refuseUnless(runKeepingTheLog(db, [&]() -> Outcome<> {
+        Query q(db, sql);
+        for (const QString& p : ctx.options(QStringLiteral("--param"))) {
+            const int eq = p.indexOf(u'=');
+            if (eq <= 0) throw UsageError{QStringLiteral("--param needs NAME=VALUE: %1").arg(p)};
+            QString name = p.left(eq);
+            if (!name.startsWith(u':')) name.prepend(u':');
+            q.bind(name.toUtf8().constData(), p.mid(eq + 1));
+        }
+        if (q.columnCount() == 0) {
+            lines << QString::number(q.exec()) + u'\n';
+            return done();
+        }
         QStringList header;
         for (int c = 0; c < q.columnCount(); ++c)
             header << q.columnName(c);
-        ctx.printCsvRow(header);
+        lines << payroll::csvLine(header);
         while (q.next()) {
             QStringList row;
             for (int c = 0; c < q.columnCount(); ++c) {
@@ -82,11 +88,12 @@ int cmdSql(Context& ctx) {
                 else
                     row << q.text(c);
             }
-            ctx.printCsvRow(row);
+            lines << payroll::csvLine(row);
         }
-    } else {
-        ctx.out << q.exec() << "\n";
-    }
+        return done();
+    }));
+    for (const QString& l : lines)
+        ctx.out << l;
     return Done;
 }
 

@@ -23,7 +23,8 @@ int cmdYearEnd(Context& ctx) {
 int cmdInitialise(Context& ctx) {
     const QDate today = todayArg(ctx);
     ctx.requireAdministrator();
-    ctx.out << valueOrRefuse(yearend::initialise(ctx.db(), today)) << "\n";
+    ctx.out << valueOrRefuse(yearend::initialise(ctx.db(), today, !ctx.flag(QStringLiteral("--clear-log"))))
+            << "\n";
     return Done;
 }
 
@@ -32,9 +33,9 @@ const bool registered = [] {
                      QStringLiteral("year-end processing: copy works to LASTBAK, empty the wage data, "
                                     "counters from tomorrow's month (administrator)"),
                      cmdYearEnd});
-    registerCommand({QStringLiteral("initialise"), QStringLiteral("initialise [--date DATE]"),
-                     QStringLiteral("initialisation: empty the wage data, counters from today's month "
-                                    "(administrator)"),
+    registerCommand({QStringLiteral("initialise"), QStringLiteral("initialise [--date DATE] [--clear-log]"),
+                     QStringLiteral("initialisation: empty the wage data (and the operation log with "
+                                    "--clear-log), counters from today's month (administrator)"),
                      cmdInitialise});
     return true;
 }();

@@ -189,8 +189,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("a letter, not data").repeated(200));
         }
-        const QByteArray before = test::bytesOf(h.folder().dataFile());
         Running r(h, QDate(2026, 3, 10));
+        // Taken after the login, which the operation log records.
+        const QByteArray before = test::bytesOf(h.folder().dataFile());
         r.w.runCommand(QStringLiteral("backupRestore"));
         auto* win = openWindow<BackupWindow>();
         win->setFolder(foreign.path());

@@ -384,17 +384,21 @@ private slots:
         Home h;
         test::UiFixture ui(Script{});
         MainWindow w(h.folder(), QDate(2026, 3, 10));
-        const QStringList enabled{
-            QStringLiteral("operators"),     QStringLiteral("switchOperator"), QStringLiteral("exit"),
-            QStringLiteral("processes"),     QStringLiteral("about"),          QStringLiteral("help"),
-            QStringLiteral("calculator"),    QStringLiteral("quickStart"),     QStringLiteral("departments"),
-            QStringLiteral("employees"),     QStringLiteral("products"),       QStringLiteral("units"),
-            QStringLiteral("options"),       QStringLiteral("pieceList"),      QStringLiteral("pointsList"),
-            QStringLiteral("timeList"),      QStringLiteral("payroll"),        QStringLiteral("pieceSummary"),
-            QStringLiteral("pointsSummary"), QStringLiteral("timeSummary"),    QStringLiteral("compact"),
-            QStringLiteral("backupRestore"), QStringLiteral("yearEnd"),        QStringLiteral("annualBackup"),
-            QStringLiteral("initialise"),    QStringLiteral("maintenance"),    QStringLiteral("copyData"),
-            QStringLiteral("copyPictures"),  QStringLiteral("bundles")};
+        const QStringList enabled{QStringLiteral("operators"),     QStringLiteral("switchOperator"),
+                                  QStringLiteral("exit"),          QStringLiteral("processes"),
+                                  QStringLiteral("about"),         QStringLiteral("help"),
+                                  QStringLiteral("calculator"),    QStringLiteral("quickStart"),
+                                  QStringLiteral("departments"),   QStringLiteral("employees"),
+                                  QStringLiteral("products"),      QStringLiteral("units"),
+                                  QStringLiteral("options"),       QStringLiteral("pieceList"),
+                                  QStringLiteral("pointsList"),    QStringLiteral("timeList"),
+                                  QStringLiteral("payroll"),       QStringLiteral("pieceSummary"),
+                                  QStringLiteral("pointsSummary"), QStringLiteral("timeSummary"),
+                                  QStringLiteral("compact"),       QStringLiteral("backupRestore"),
+                                  QStringLiteral("yearEnd"),       QStringLiteral("annualBackup"),
+                                  QStringLiteral("initialise"),    QStringLiteral("maintenance"),
+                                  QStringLiteral("copyData"),      QStringLiteral("copyPictures"),
+                                  QStringLiteral("bundles"),       QStringLiteral("operationLog")};
         for (const QString& id : w.commandIds())
             QCOMPARE(w.commandEnabled(id), enabled.contains(id));
         // tool bar, left to right

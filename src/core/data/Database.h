@@ -203,6 +203,7 @@ private:
     bool onServer_ = false; // stays true while the server connection is closed
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
     friend class Transaction;
+    friend class TableGuard; // the console's guard sets the engine's authorizer
     int savepointDepth_ = 0;
 };
 

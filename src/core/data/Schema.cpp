@@ -106,6 +106,10 @@ const RawTable kTables[] = {
     // it), so that a coupon is paid once.
     {"couponscan+", "bundleno t10 扎号;seq i 序号;mainintno t10 单号;lineno t10 行号;gh t6 工号;xm t12 姓名;"
                     "scandate d 日期"},
+    // The operation log: who changed what, from what to what, on which machine. Appended to in the
+    // transaction of each change; kept by the year-end.
+    {"oplog+", "id a 序号;optime d 时间;opno t3 操作员;opname t10 姓名;machine t64 机器;kind t20 类别;"
+               "what m 内容;oldvalue m 原值;newvalue m 新值"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -254,6 +258,9 @@ const char* const kIndexes[] = {
     "!totallist(intno)",
     "nextno(tablename)",
     "oprhto(opno)",
+    "oplog(optime)",
+    "oplog(opno)",
+    "oplog(kind)",
     "!bundle(intno)",
     "bundle(billdate)",
     "!bundleitem(bundleno,seq)",
@@ -373,14 +380,14 @@ void createTables(Database& db, bool withUpgradeColumns) {
     tx.commit();
 }
 
-int addMissingTables(Database& db) {
+int addMissingTables(Database& db, const QStringList& only) {
     QStringList present;
     for (const QString& name : db.tableNames())
         present << name.toLower();
     QString script;
     int added = 0;
     for (const TableDef& t : schemaTables())
-        if (t.upgrade && !present.contains(t.name.toLower())) {
+        if (t.upgrade && !present.contains(t.name.toLower()) && (only.isEmpty() || only.contains(t.name))) {
             script += createTableSql(t, true, db.isServer());
             ++added;
         }

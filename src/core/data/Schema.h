@@ -58,8 +58,8 @@ void createSchema(Database& db, bool withUpgradeColumns = true);
 void createTables(Database& db, bool withUpgradeColumns = true);
 // Creates the tables that later versions added (TableDef::upgrade) where the database lacks them,
 // so that an older file opens with them; runs before the indexes are checked. Returns how many it
-// made.
-int addMissingTables(Database& db);
+// made. `only` limits it to those tables.
+int addMissingTables(Database& db, const QStringList& only = {});
 // The functions str() and val() on the server engine (the embedded engine registers its own at
 // every open); does nothing on the embedded engine.
 void createServerFunctions(Database& db);

@@ -1,5 +1,6 @@
 #include "core/maintenance/Compact.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/DataFile.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
@@ -24,6 +25,8 @@ int removeRowsWithoutNumber(Database& db) {
         removed += db.exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1").arg(QLatin1String(t)),
                            {QString(QLatin1String(""))});
     }
+    oplog::write(db, oplog::kind::compaction(), QStringLiteral("数据压缩整理,删除无内部编号的行"), QString(),
+                 QString::number(removed));
     tx.commit();
     return removed;
 }

@@ -1,5 +1,6 @@
 #include "core/maintenance/Restore.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/DataFile.h"
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
@@ -127,6 +128,9 @@ Outcome<Replacement> replaceServerData(const ProgramFolder& folder, const QStrin
     writeDataFileCopy(*db, result.safetyCopy);
     auto from = Database::open(source);
     gz::replaceServerData(*db, *from);
+    // The log came with the data: the restored one goes on with the restore itself.
+    addMissingTables(*db, {oplog::table()});
+    oplog::write(*db, oplog::kind::restore(), QStringLiteral("恢复数据"), result.safetyCopy, native(source));
     result.dataFile = db->describe();
     return result;
 }
@@ -148,6 +152,12 @@ Outcome<Replacement> replaceDataFile(const ProgramFolder& folder, const QString&
         // The copy is what was checked: it opens with our key and holds only our schema.
         auto copy = Database::open(out.tempPath());
         if (Outcome<> own = ownSchema(*copy, source); !own) return own.refusal();
+        // The log comes with the data; the restored one goes on with the restore itself (the
+        // replaced file's log stays in the safety copy). A file of an older version gets its log
+        // table here (the other tables it lacks, as the reopen adds them).
+        addMissingTables(*copy, {oplog::table()});
+        oplog::write(*copy, oplog::kind::restore(), QStringLiteral("恢复数据"), native(result.dataFile),
+                     native(source));
     }
     // From before the safety copy until the new file has the data file's name nobody writes to
     // the data file: a posting either is in the safety copy or, having waited, finds its file

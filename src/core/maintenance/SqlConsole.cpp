@@ -1,10 +1,12 @@
 #include "core/maintenance/SqlConsole.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/OwnSchema.h"
 #include "core/data/Schema.h"
+#include "core/data/TableGuard.h"
 #include "core/session/Session.h"
 
 #include <QRegularExpression>
@@ -77,6 +79,18 @@ QString consoleStatement(const QString& text) {
     return lines.join(u'\n');
 }
 
+Outcome<> runKeepingTheLog(Database& db, const std::function<Outcome<>()>& statement) {
+    TableGuard guard(db, {oplog::table()});
+    try {
+        if (Outcome<> r = statement(); !r) return r;
+        if (!guard.finish()) return refuse(msg::logReadOnly());
+        return done();
+    } catch (const Error&) {
+        if (guard.refused()) return refuse(msg::logReadOnly());
+        throw;
+    }
+}
+
 Outcome<int> runConsoleStatement(Database& db, const QString& text) {
     Outcome<QString> sql = statementOf(text);
     if (!sql) return sql.refusal();
@@ -84,21 +98,32 @@ Outcome<int> runConsoleStatement(Database& db, const QString& text) {
     // no view, our tables as they are): it runs in a transaction that is taken back otherwise.
     static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    if (!schemaChange.match(sql.value()).hasMatch()) return db.exec(sql.value());
-    Transaction tx(db);
-    const int changed = db.exec(sql.value());
-    if (const QStringList foreign = foreignSchemaObjects(db); !foreign.isEmpty())
-        return refuse(QStringLiteral("这条语句会使数据文件不再是本系统的数据文件(%1),没有执行。")
-                          .arg(foreign.mid(0, 5).join(QStringLiteral(", "))));
-    tx.commit();
+    int changed = 0;
+    Outcome<> ran = runKeepingTheLog(db, [&]() -> Outcome<> {
+        if (!schemaChange.match(sql.value()).hasMatch()) {
+            changed = db.exec(sql.value());
+            return done();
+        }
+        Transaction tx(db);
+        changed = db.exec(sql.value());
+        if (const QStringList foreign = foreignSchemaObjects(db); !foreign.isEmpty())
+            return refuse(QStringLiteral("这条语句会使数据文件不再是本系统的数据文件(%1),没有执行。")
+                              .arg(foreign.mid(0, 5).join(QStringLiteral(", "))));
+        tx.commit();
+        return done();
+    });
+    if (!ran) return ran.refusal();
     return changed;
 }
 
 Outcome<> openConsoleQuery(Dataset& ds, Database& db, const QString& text) {
     Outcome<QString> sql = statementOf(text);
     if (!sql) return sql.refusal();
-    ds.open(db, sql.value());
-    return done();
+    // On the server a query can change rows too (a data-modifying WITH, a function).
+    return runKeepingTheLog(db, [&]() -> Outcome<> {
+        ds.open(db, sql.value());
+        return done();
+    });
 }
 
 QStringList consoleTables() {
@@ -120,6 +145,7 @@ Outcome<int> mergeTables(Database& db, const QString& source, const QString& tar
     const TableDef* to = ourTable(target);
     if (!from || !to) return refuse(msg::chooseTables());
     if (from == to) return refuse(QStringLiteral("源表和目标表是同一个表,不能合并。"));
+    if (to->name == oplog::table()) return refuse(msg::logReadOnly());
     QStringList cols;
     for (const ColumnDef& c : to->columns)
         if (from->column(c.name) && c.type != ColType::AutoNumber) cols << c.name;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace gz {
 
@@ -35,6 +36,9 @@ inline QString queryReady() {
 inline QString noStatement() {
     return QStringLiteral("请先输入SQL语句。");
 }
+inline QString logReadOnly() {
+    return QStringLiteral("操作日志只能查看,不能修改,这条语句没有执行。");
+}
 inline QString chooseTables() {
     return QStringLiteral("请先选择源表(Table1)和目标表(Table2)。");
 }
@@ -52,6 +56,12 @@ inline QString consoleStartingText() {
 // The statement a SQL text stands for: its lines, leaving out those that are blank once
 // surrounding blanks are removed (the others as they stand), joined into one statement.
 QString consoleStatement(const QString& text);
+
+// Runs `statement` (SQL the administrator typed, however it is run) so that it cannot change the
+// operation log: refused with msg::logReadOnly(), nothing changed, when it would. On the embedded
+// engine the engine refuses such a statement as it is prepared; on the server the statement runs
+// in a transaction that is taken back when the log was touched.
+Outcome<> runKeepingTheLog(Database& db, const std::function<Outcome<>()>& statement);
 
 // Runs the SQL text as one statement without result; returns the rows it changed. Refused when
 // the text is blank. More than one statement, or a statement the database rejects, is a

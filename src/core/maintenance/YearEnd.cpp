@@ -1,5 +1,6 @@
 #include "core/maintenance/YearEnd.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
@@ -43,11 +44,18 @@ QString nothingToClose() {
     return QStringLiteral("单据和工资表都已是空的,不能再做年终数据处理(LASTBAK中保存的年度数据不会被覆盖)！");
 }
 
-Outcome<QString> initialise(Database& db, const QDate& today) {
+Outcome<QString> initialise(Database& db, const QDate& today, bool keepLog) {
     // All or nothing: a half-emptied year (documents gone, payroll rows kept) is worse than none.
     Transaction tx(db);
     Outcome<QString> counter = emptyWageData(db, kInitialiseOrder, today);
-    if (counter) tx.commit();
+    if (!counter) return counter;
+    // A log emptied here still starts with who emptied it.
+    if (!keepLog) oplog::clear(db);
+    oplog::write(db, oplog::kind::initialise(),
+                 keepLog ? QStringLiteral("工资数据已清空,操作日志保留")
+                         : QStringLiteral("工资数据和操作日志已清空"),
+                 QString(), counter.value().trimmed());
+    tx.commit();
     return counter;
 }
 
@@ -87,7 +95,11 @@ Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate&
         copy.commit();
     }
     Outcome<QString> counter = emptyWageData(db, kYearEndOrder, today.addDays(1));
-    if (counter) tx.commit();
+    if (!counter) return counter;
+    // The log is no wage data: it stays, and says that the year was closed.
+    oplog::write(db, oplog::kind::yearEnd(), QStringLiteral("年度数据已存入 LASTBAK,工资数据已清空"),
+                 QString(), counter.value().trimmed());
+    tx.commit();
     return counter;
 }
 

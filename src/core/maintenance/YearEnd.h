@@ -42,7 +42,11 @@ inline QString yearEndDone() {
 
 // Initialisation: deletes the wage data in one transaction and resets the counters for today's
 // month; returns the new counter text. On a failure nothing is deleted and the counters stay.
-Outcome<QString> initialise(Database& db, const QDate& today);
+// The operation log is emptied too unless `keepLog`.
+Outcome<QString> initialise(Database& db, const QDate& today, bool keepLog = true);
+inline QString askKeepLog() {
+    return QStringLiteral("是否保留操作日志?");
+}
 
 // Year-end processing: copies the data folder (works) into LASTBAK, then deletes the wage data and
 // resets the counters for tomorrow's month, all under one write lock; returns the new counter

@@ -1,5 +1,6 @@
 #include "core/master/Employees.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
@@ -218,6 +219,9 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
             db.exec(QStringLiteral("INSERT INTO employee (%1, intno, ddrq, lcbj, szbj) VALUES (%2, 0, 0)")
                         .arg(columns, marks.join(QStringLiteral(", "))),
                     values);
+            oplog::write(db, oplog::kind::employeeNew(),
+                         QStringLiteral("员工 %1 %2").arg(b.id.trimmed(), b.name.trimmed()), QString(),
+                         QStringLiteral("固定工资 %1").arg(QString::number(basegz, 'g', 15)));
         } else {
             Query stored(db, QStringLiteral("SELECT lcbj, lcrq FROM employee WHERE intno = :p1"), {intno});
             bool left = false;
@@ -250,8 +254,21 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
 Outcome<> deleteEmployee(Database& db, const QString& intno, const Confirm& confirm) {
     if (intno.isEmpty()) return stopSilently();
     if (!confirm(msg::confirmDelete())) return stopSilently();
-    db.exec(QStringLiteral("DELETE FROM employee WHERE intno = :p1"), {intno});
-    return done();
+    return retryingTransaction(db, [&]() -> Outcome<> {
+        Transaction tx(db);
+        QString what, before;
+        {
+            Query q(db, QStringLiteral("SELECT id, name, basegz FROM employee WHERE intno = :p1"), {intno});
+            if (q.next()) {
+                what = QStringLiteral("员工 %1 %2").arg(q.text(0).trimmed(), q.text(1).trimmed());
+                before = QStringLiteral("固定工资 %1").arg(QString::number(q.real(2), 'g', 15));
+            }
+        }
+        if (db.exec(QStringLiteral("DELETE FROM employee WHERE intno = :p1"), {intno}) > 0)
+            oplog::write(db, oplog::kind::employeeDelete(), what, before, QStringLiteral("已删除"));
+        tx.commit();
+        return done();
+    });
 }
 
 QString photoFolder(const ProgramFolder& folder, const QString& picturePath) {

@@ -1,5 +1,6 @@
 #include "core/master/MasterImport.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
@@ -224,6 +225,16 @@ Outcome<int> importTable(Database& db, const QString& table, const TableFile& fi
             if (r.contains(QStringLiteral("id")))
                 r.insert(QStringLiteral("id"), r.value(QStringLiteral("id")).trimmed());
             if (auto row = importRow(db, table, r, today); !row) return onLine(file.lines[i], row.refusal());
+            if (table == QLatin1String("employee"))
+                oplog::write(
+                    db, oplog::kind::employeeNew(),
+                    QStringLiteral("员工 %1 %2")
+                        .arg(r.value(QStringLiteral("id")), r.value(QStringLiteral("name")).trimmed()),
+                    QString(),
+                    QStringLiteral("固定工资 %1 (导入)")
+                        .arg(r.value(QStringLiteral("basegz")).trimmed().isEmpty()
+                                 ? QStringLiteral("0")
+                                 : r.value(QStringLiteral("basegz")).trimmed()));
         }
         tx.commit();
         return static_cast<int>(file.rows.size());

@@ -1,5 +1,6 @@
 #include "core/master/Products.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
@@ -103,10 +104,17 @@ Outcome<QString> saveProduct(Database& db, const EditorState& state, const Produ
                                    "VALUES (:p1, :p2, :p3, :p4, :p5, 0, :p6)"),
                     {intno, b.id, b.name, jgj.value(), fdjgj.value(), b.remark});
         } else {
+            const QVariant oldPrice =
+                db.scalar(QStringLiteral("SELECT jgj FROM prowork WHERE intno = :p1"), {intno});
             db.exec(QStringLiteral(
                         "UPDATE prowork SET id = :p1, name = :p2, jgj = :p3, fdjgj = :p4, remark = :p5 "
                         "WHERE intno = :p6"),
                     {b.id, b.name, jgj.value(), fdjgj.value(), b.remark, intno});
+            if (oldPrice.isValid() && oldPrice.toDouble() != jgj.value())
+                oplog::write(db, oplog::kind::priceChange(),
+                             QStringLiteral("工序 %1 %2 加工价").arg(b.id.trimmed(), b.name.trimmed()),
+                             oldPrice.isNull() ? QString() : QString::number(oldPrice.toDouble(), 'g', 15),
+                             QString::number(jgj.value(), 'g', 15));
         }
         tx.commit();
         return intno;

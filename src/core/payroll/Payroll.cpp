@@ -1,5 +1,6 @@
 #include "core/payroll/Payroll.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
@@ -154,6 +155,15 @@ Totals readTotals(Database& db) {
     return t;
 }
 
+// What the operation log says of the rows a filter chooses.
+static QString loggedRows(const Filter& f, int rows) {
+    QString what = QStringLiteral("%1 至 %2").arg(dateToStored(f.from), dateToStored(f.to));
+    if (!f.workshop.trimmed().isEmpty()) what += QStringLiteral(" 车间 ") + f.workshop.trimmed();
+    if (!f.gh.trimmed().isEmpty() && f.gh.trimmed() != QLatin1String("0000"))
+        what += QStringLiteral(" 工号 ") + f.gh.trimmed();
+    return what + QStringLiteral(" %1 行").arg(rows);
+}
+
 int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
     requirePeriod(f.from, f.to);
     Params p = filterParams(f);
@@ -165,6 +175,9 @@ int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
         Transaction tx(db);
         const int n = db.exec(
             QStringLiteral("UPDATE gzb SET payoff = :p5 WHERE %1%2").arg(kPeriod, filterConditions(f)), p);
+        oplog::write(db, paid ? oplog::kind::paidMark() : oplog::kind::paidUnmark(), loggedRows(f, n),
+                     paid ? QStringLiteral("未发") : QStringLiteral("已发"),
+                     paid ? QStringLiteral("已发") : QStringLiteral("未发"));
         if (list) openList(db, f, *list);
         tx.commit();
         return n;
@@ -175,9 +188,15 @@ int clearPeriod(Database& db, const Filter& f, Dataset* list) {
     requirePeriod(f.from, f.to);
     return retryingTransaction(db, [&] {
         Transaction tx(db);
+        const QVariant net = db.scalar(QStringLiteral("SELECT sum(sfgz) FROM gzb WHERE %1 AND lcbj = 0%2")
+                                           .arg(kPeriod, filterConditions(f)),
+                                       filterParams(f));
         const int n = db.exec(
             QStringLiteral("DELETE FROM gzb WHERE %1 AND lcbj = 0%2").arg(kPeriod, filterConditions(f)),
             filterParams(f));
+        oplog::write(db, oplog::kind::payrollClear(), loggedRows(f, n),
+                     QStringLiteral("实发工资合计 %1").arg(QString::number(net.toDouble(), 'g', 15)),
+                     QStringLiteral("已清除"));
         if (list) {
             Filter current = f;
             current.mode = Mode::Current;

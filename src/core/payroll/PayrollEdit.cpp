@@ -1,5 +1,6 @@
 #include "core/payroll/PayrollEdit.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
@@ -188,6 +189,36 @@ void EditForm::recompute() {
     boxes_ = b;
 }
 
+namespace {
+
+// One log entry for a saved payroll row: the columns that changed, each from its old to its new
+// value. A save that changed nothing writes none.
+void logChanges(Database& db, const PayrollRowKey& key, const QString& name,
+                const QHash<QString, double>& before, const QHash<QString, double>& written,
+                const QString& oldRemark, const QString& remark) {
+    QStringList columns, was, now;
+    for (const QString& f : savedFields()) {
+        const double old = before.value(f), value = written.value(f);
+        if (old == value) continue;
+        columns << EditForm::caption(f);
+        was << QStringLiteral("%1=%2").arg(EditForm::caption(f), QString::number(old, 'g', 15));
+        now << QStringLiteral("%1=%2").arg(EditForm::caption(f), QString::number(value, 'g', 15));
+    }
+    if (remark != oldRemark) {
+        columns << EditForm::caption(QStringLiteral("remark"));
+        was << EditForm::caption(QStringLiteral("remark")) + u'=' + oldRemark;
+        now << EditForm::caption(QStringLiteral("remark")) + u'=' + remark;
+    }
+    if (columns.isEmpty()) return; // saved as it was: nothing changed, nothing to log
+    oplog::write(db, oplog::kind::payrollEdit(),
+                 QStringLiteral("%1 %2 %3年%4月 %5")
+                     .arg(key.gh.trimmed(), name, key.nf.trimmed(), key.yf.trimmed(),
+                          columns.join(QStringLiteral("、"))),
+                 was.join(QStringLiteral("; ")), now.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
 Outcome<> EditForm::save(Database& db) {
     if (!key_) throw databaseError(QStringLiteral("没有要保存的工资记录"));
     recompute();
@@ -195,17 +226,23 @@ Outcome<> EditForm::save(Database& db) {
     if (Outcome<> c = checkLimit(net_, Magnitude::Amount, caption(QStringLiteral("sfgz"))); !c) return c;
     return retryingTransaction(db, [&]() -> Outcome<> {
         Transaction tx(db);
+        QString name, oldRemark;
+        QHash<QString, double> before;
         {
             // The column names come from the fixed list above. The row stays locked until the save
             // commits, so that a posting meanwhile waits instead of being overwritten.
-            Query q(db,
-                    QStringLiteral("SELECT %1 FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
-                        .arg(amountFields().join(u','), db.dialect().lockRows()),
-                    {key_->employee, key_->year, key_->month});
+            Query q(
+                db,
+                QStringLiteral("SELECT %1, xm, remark FROM gzb WHERE gh = :p1 AND nf = :p2 AND yf = :p3%2")
+                    .arg(amountFields().join(u','), db.dialect().lockRows()),
+                {key_->employee, key_->year, key_->month});
             if (!q.next()) return refuse(goneMessage());
+            name = q.text(amountFields().size()).trimmed();
+            oldRemark = q.text(amountFields().size() + 1);
             int i = 0;
             for (const QString& f : amountFields()) {
                 const double now = q.isNull(i) ? 0.0 : q.real(i);
+                before.insert(f, now);
                 // Gross and net pay are recomputed here anyway; a refresh may have rewritten them.
                 const bool derived = f == QLatin1String("yfgz") || f == QLatin1String("sfgz");
                 if (!derived && now != stored_.value(f)) return refuse(changedMessage());
@@ -229,6 +266,7 @@ Outcome<> EditForm::save(Database& db) {
         db.exec(QStringLiteral("UPDATE gzb SET %1 WHERE gh = :p1 AND nf = :p2 AND yf = :p3")
                     .arg(sets.join(QStringLiteral(", "))),
                 p);
+        logChanges(db, *key_, name, before, written, oldRemark, boxes_.value(QStringLiteral("remark")));
         tx.commit();
         for (auto it = written.cbegin(); it != written.cend(); ++it)
             stored_.insert(it.key(), it.value());

@@ -1,5 +1,6 @@
 #include "core/session/Session.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/session/Password.h"
 
@@ -9,6 +10,19 @@ bool checkLogin(Database& db, const QString& number, const QString& password) {
     Query q(db, QStringLiteral("SELECT pw FROM opcrl WHERE bh = :p1"), {number});
     if (!q.next()) return false;
     return q.text(0) == encodePassword(password);
+}
+
+bool logIn(Database& db, const QString& number, const QString& password, bool logSuccess) {
+    if (!checkLogin(db, number, password)) {
+        // A failed login names the number that was typed.
+        oplog::writeAs(db, number, QString(), oplog::kind::failedLogin(), QStringLiteral("密码错误"));
+        return false;
+    }
+    const QString name =
+        db.scalar(QStringLiteral("SELECT xm FROM opcrl WHERE bh = :p1"), {number}).toString();
+    oplog::setOperator(number, name);
+    if (logSuccess) oplog::write(db, oplog::kind::login(), QStringLiteral("登录"));
+    return true;
 }
 
 Outcome<> guardAdministrator(const QString& operatorNumber, const QString& loginPassword,

@@ -24,6 +24,10 @@ inline const QString administratorNumber() {
 
 // True when the number and password (blanks around it removed, then encoded) match an operator.
 bool checkLogin(Database& db, const QString& number, const QString& password);
+// The login: checkLogin, then the operator becomes the one the operation log names; the login and
+// a failed login are both logged. The command line, which logs in for every command, logs only the
+// failures (`logSuccess` false): its commands log what they change.
+bool logIn(Database& db, const QString& number, const QString& password, bool logSuccess = true);
 inline bool isAdministrator(const QString& operatorNumber) {
     return operatorNumber == administratorNumber();
 }

@@ -1,5 +1,6 @@
 #include "core/wages/DocumentSession.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
@@ -18,6 +19,14 @@ namespace gz {
 namespace {
 
 // Table and column names below come from the DocumentKind descriptors, never from the user.
+
+// What the operation log says of a document: its title, number and total as stored now.
+QString loggedDocument(Database& db, const DocumentKind& kind, const QString& docNo) {
+    const QVariant total =
+        db.scalar(QStringLiteral("SELECT amount FROM %1 WHERE intno = :p1").arg(kind.headerTable), {docNo});
+    return QStringLiteral("%1 %2 合计 %3")
+        .arg(kind.documentTitle, docNo, QString::number(total.toDouble(), 'g', 15));
+}
 
 QString lineWorkDate(const QDate& today) {
     return dateToStored(today.addDays(-30));
@@ -853,6 +862,8 @@ Outcome<> DocumentSession::postOnce() {
               {boxes_.branchId, boxes_.branchName, dateToStored(boxes_.billDate), boxes_.docNo});
     // A payroll sum beyond the formats takes the whole posting back.
     if (auto c = applyToPayroll(*db_, *kind_, boxes_.docNo, false); !c) return c;
+    oplog::write(*db_, oplog::kind::posting(), loggedDocument(*db_, *kind_, boxes_.docNo),
+                 QStringLiteral("未过帐"), QStringLiteral("已过帐"));
     tx.commit();
     refreshLines(lines_.current());
     return done();
@@ -876,6 +887,8 @@ Outcome<> DocumentSession::reverseOnce(Database& db, const DocumentKind& kind, c
         return refuse(reversedAlready);
     db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE mainintno = :p1").arg(kind.lineTable), {docNo});
     if (auto c = applyToPayroll(db, kind, docNo, true); !c) return c;
+    oplog::write(db, oplog::kind::reversal(), loggedDocument(db, kind, docNo), QStringLiteral("已过帐"),
+                 QStringLiteral("已冲数"));
     tx.commit();
     return done();
 }
@@ -893,6 +906,7 @@ Outcome<QString> DocumentSession::copy() {
             *db_, *kind_, boxes_.docNo,
             {boxes_.branchId, boxes_.branchName, boxes_.employee, boxes_.employeeName, boxes_.remark},
             today_);
+        oplog::write(*db_, oplog::kind::copy(), loggedDocument(*db_, *kind_, boxes_.docNo), boxes_.docNo, n);
         tx.commit();
         return n;
     });
@@ -915,6 +929,7 @@ Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& k
         // The posted view's copy leaves the remark behind.
         const QString no = copyDocument(
             db, kind, docNo, {h->branchId, h->branchName, h->employee, h->employeeName, QVariant()}, today);
+        oplog::write(db, oplog::kind::copy(), loggedDocument(db, kind, docNo), docNo, no);
         tx.commit();
         return no;
     });
@@ -930,6 +945,7 @@ Outcome<> DocumentSession::discardOnce() {
     if (!h) return refuse(notFoundMessage());
     const QString posted = QStringLiteral("该单据已过帐,不能作废！");
     if (h->pass) return refuse(posted);
+    const QString logged = loggedDocument(*db_, *kind_, boxes_.docNo);
     if (db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
                   {boxes_.docNo}) == 0)
         return refuse(posted);
@@ -942,6 +958,7 @@ Outcome<> DocumentSession::discardOnce() {
         const qint64 counter = readInteger(counterText(*db_, kind_->counter));
         if (counter == readInteger(boxes_.docNo) + 1) giveBackDocumentNumber(*db_, kind_->counter);
     }
+    oplog::write(*db_, oplog::kind::discard(), logged, QStringLiteral("未过帐"), QStringLiteral("已作废"));
     tx.commit();
     lines_.close();
     return done();

@@ -97,7 +97,7 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void LoginWindow::confirm() {
     bool ok = false;
-    if (!guarded(this, [&] { ok = checkLogin(db_, number(), password()); })) return;
+    if (!guarded(this, [&] { ok = logIn(db_, number(), password()); })) return;
     if (!ok) {
         prompter().message(this, msg::wrongLogin(), Prompter::Icon::Warning);
         outcome_ = Refused;

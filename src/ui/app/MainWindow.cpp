@@ -52,6 +52,7 @@ const CommandDef kCommands[] = {
     {"switchOperator", "更换操作员", false, false},
     {"initialise", "系统初始化", true, false},
     {"options", "系统选项设置", false, false},
+    {"operationLog", "操作日志", true, false},
     {"exit", "退出系统", false, false},
     {"departments", "部门车间", false, false},
     {"employees", "员工资料", false, false},
@@ -181,7 +182,8 @@ void MainWindow::buildMenus() {
         std::vector<const char*> ids;
     };
     const Menu menus[] = {
-        {"&S系统管理", {"operators", "switchOperator", "-", "initialise", "options", "-", "exit"}},
+        {"&S系统管理",
+         {"operators", "switchOperator", "-", "initialise", "options", "operationLog", "-", "exit"}},
         {"&L 基本资料",
          {"departments", "employees", "products", "processes", "units", "packaging", "openingBalances"}},
         {"&C 查录单据",

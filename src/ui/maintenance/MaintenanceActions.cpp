@@ -72,10 +72,12 @@ void runYearWork(QWidget* parent, const QString& text, const std::function<Outco
 void runInitialise(QWidget* parent, const MaintenanceContext& ctx) {
     if (!passwordGuardPassed(parent)) return;
     if (!prompter().okCancel(parent, yearend::confirmInitialise())) return;
+    const bool keepLog = prompter().yesNo(parent, yearend::askKeepLog());
     const QDate today = ctx.today;
     runYearWork(
         parent, QStringLiteral("正在初始化..."),
-        [today](Database& db) { return yearend::initialise(db, today); }, yearend::initialised(), ctx.folder);
+        [today, keepLog](Database& db) { return yearend::initialise(db, today, keepLog); },
+        yearend::initialised(), ctx.folder);
 }
 
 void runYearEnd(QWidget* parent, const MaintenanceContext& ctx) {

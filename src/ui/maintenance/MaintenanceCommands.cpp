@@ -6,6 +6,7 @@
 #include "ui/maintenance/CompactWindow.h"
 #include "ui/maintenance/ConsoleWindow.h"
 #include "ui/maintenance/MaintenanceActions.h"
+#include "ui/maintenance/OperationLogWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -40,6 +41,13 @@ void installMaintenanceCommands(MainWindow& w) {
     });
     w.setCommandHandler(QStringLiteral("copyPictures"), [&w] {
         if (w.database()) runPictureCopy(&w, MaintenanceContext::of(w));
+    });
+    w.setCommandHandler(QStringLiteral("operationLog"), [&w] {
+        static QPointer<OperationLogWindow> open;
+        if (!w.database() || raiseIfOpen(open)) return;
+        open = new OperationLogWindow(*w.database());
+        w.openFunctionWindow(open);
+        centreOver(open, &w);
     });
     w.setCommandHandler(QStringLiteral("maintenance"), [&w] {
         static QPointer<ConsoleWindow> open;

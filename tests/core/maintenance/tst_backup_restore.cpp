@@ -21,6 +21,18 @@ using namespace gz::test;
 
 namespace {
 
+// The rows of a restored data file without the one entry the restore adds to its log (a
+// line that says so instead when there is not exactly one).
+QStringList withoutRestoreEntry(const QString& file) {
+    QStringList rows = gz::test::dumpFile(file);
+    const qsizetype n = rows.size();
+    rows.removeIf([](const QString& r) {
+        return r.startsWith(QLatin1String("oplog|")) && r.contains(QStringLiteral("|数据恢复|"));
+    });
+    if (rows.size() != n - 1) rows << QStringLiteral("restore entries: %1").arg(n - rows.size());
+    return rows;
+}
+
 const QDateTime kNow(QDate(2026, 5, 6), QTime(7, 8, 9));
 
 // A keyed file that is not ours: same engine, another password.
@@ -90,7 +102,7 @@ private slots:
             restoreFromFolder(h.folder(), h.folder().path(QStringLiteral("bak/monday")), kNow);
         QCOMPARE(said(r), kDone);
         QCOMPARE(r->dataFile, h.dataFile());
-        QCOMPARE(dumpFile(h.dataFile()), before);
+        QCOMPARE(withoutRestoreEntry(h.dataFile()), before);
         // The data as it was before the restore is kept, whole, and the caller is told where.
         QCOMPARE(r->safetyCopy,
                  h.folder().path(QStringLiteral("bak/before-restore-20260506-070809/shdb.mdb")));
@@ -347,7 +359,7 @@ private slots:
         Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow);
         QCOMPARE(said(r), kDone);
         QCOMPARE(bytesOf(r->safetyCopy), damaged);
-        QCOMPARE(dumpFile(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
+        QCOMPARE(withoutRestoreEntry(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
     }
 
     void restoreRemovesJournalOfReplacedFile() {
@@ -359,7 +371,7 @@ private slots:
         Outcome<Replacement> r = restoreFromFolder(h.folder(), folder, kNow);
         QCOMPARE(said(r), kDone);
         QCOMPARE(h.worksFiles(), QStringList{QStringLiteral("shdb.mdb")});
-        QCOMPARE(dumpFile(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
+        QCOMPARE(withoutRestoreEntry(h.dataFile()), dumpFile(folder + QStringLiteral("/shdb.mdb")));
     }
 
     void annualBackupYear_data() {
@@ -414,7 +426,7 @@ private slots:
             return;
         }
         QCOMPARE(said(r), kDone);
-        QCOMPARE(dumpFile(h.dataFile()), dumpFile(front.filePath(QStringLiteral("shdb.mdb"))));
+        QCOMPARE(withoutRestoreEntry(h.dataFile()), dumpFile(front.filePath(QStringLiteral("shdb.mdb"))));
         QCOMPARE(bytesOf(r->safetyCopy).size(), before.size());
     }
 
