@@ -199,6 +199,9 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
         if (!n) return n.refusal();
         typed[i] = n.value();
     }
+    double fixedWage = 0; // what the operation log says of a new employee
+    for (std::size_t i = 0; i < std::size(kEmployeeColumns); ++i)
+        if (kEmployeeColumns[i].box == &EmployeeBoxes::fixedWage) fixedWage = typed[i].toDouble();
     const QString columns = names.join(QStringLiteral(", "));
 
     // Run again from here when the server takes the save back, so the values start afresh.
@@ -221,7 +224,7 @@ Outcome<QString> saveEmployee(Database& db, const EditorState& state, const Empl
                     values);
             oplog::write(db, oplog::kind::employeeNew(),
                          QStringLiteral("员工 %1 %2").arg(b.id.trimmed(), b.name.trimmed()), QString(),
-                         QStringLiteral("固定工资 %1").arg(QString::number(basegz, 'g', 15)));
+                         QStringLiteral("固定工资 %1").arg(QString::number(fixedWage, 'g', 15)));
         } else {
             Query stored(db, QStringLiteral("SELECT lcbj, lcrq FROM employee WHERE intno = :p1"), {intno});
             bool left = false;

@@ -159,8 +159,8 @@ Totals readTotals(Database& db) {
 static QString loggedRows(const Filter& f, int rows) {
     QString what = QStringLiteral("%1 至 %2").arg(dateToStored(f.from), dateToStored(f.to));
     if (!f.workshop.trimmed().isEmpty()) what += QStringLiteral(" 车间 ") + f.workshop.trimmed();
-    if (!f.gh.trimmed().isEmpty() && f.gh.trimmed() != QLatin1String("0000"))
-        what += QStringLiteral(" 工号 ") + f.gh.trimmed();
+    if (!f.employee.trimmed().isEmpty() && f.employee.trimmed() != QLatin1String("0000"))
+        what += QStringLiteral(" 工号 ") + f.employee.trimmed();
     return what + QStringLiteral(" %1 行").arg(rows);
 }
 

@@ -212,7 +212,7 @@ void logChanges(Database& db, const PayrollRowKey& key, const QString& name,
     if (columns.isEmpty()) return; // saved as it was: nothing changed, nothing to log
     oplog::write(db, oplog::kind::payrollEdit(),
                  QStringLiteral("%1 %2 %3年%4月 %5")
-                     .arg(key.gh.trimmed(), name, key.nf.trimmed(), key.yf.trimmed(),
+                     .arg(key.employee.trimmed(), name, key.year.trimmed(), key.month.trimmed(),
                           columns.join(QStringLiteral("、"))),
                  was.join(QStringLiteral("; ")), now.join(QStringLiteral("; ")));
 }

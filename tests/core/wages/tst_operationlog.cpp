@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(e.kind, oplog::kind::paidUnmark());
         QCOMPARE(e.before + u'>' + e.after, QStringLiteral("已发>未发"));
         payroll::Filter one = march;
-        one.gh = QStringLiteral("0008");
+        one.employee = QStringLiteral("0008");
         e = oneEntry(db, oplog::kind::payrollClear(), [&] { QCOMPARE(payroll::clearPeriod(db, one), 1); });
         QCOMPARE(e.kind, oplog::kind::payrollClear());
         QCOMPARE(e.what, QStringLiteral("2025-03-01 至 2025-03-31 工号 0008 1 行"));
@@ -225,10 +225,10 @@ private slots:
         EmployeeBoxes b = newEmployeeBoxes(db, kToday);
         b.id = QStringLiteral("0099");
         b.name = QStringLiteral("赵六");
-        b.csny = QStringLiteral("1990-05-01");
-        b.rcrq = QStringLiteral("2020-01-02");
-        b.basegz = QStringLiteral("1200");
-        b.szbm = QStringLiteral("包装部");
+        b.birthDate = QStringLiteral("1990-05-01");
+        b.entryDate = QStringLiteral("2020-01-02");
+        b.fixedWage = QStringLiteral("1200");
+        b.department = QStringLiteral("包装部");
         QString intno;
         oplog::Entry e = oneEntry(db, oplog::kind::employeeNew(), [&] {
             Outcome<QString> saved = saveEmployee(db, {}, b, yes, kToday);
