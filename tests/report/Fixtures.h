@@ -189,14 +189,13 @@ inline void bindFor(report::Channels& ch, const QString& file, int rows) {
         ch.bind(2, lineTotals(*l));
     } else if (file == QLatin1String("bundle.rmf")) {
         auto coupons = std::make_shared<report::TableSource>(QStringList{
-            QStringLiteral("bundleno"), QStringLiteral("style"), QStringLiteral("colour"), QStringLiteral("qty"),
-            QStringLiteral("billdate"), QStringLiteral("remark"), QStringLiteral("seq"), QStringLiteral("code"),
-            QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("dj"), QStringLiteral("je"),
-            QStringLiteral("coupons")});
-        auto heads = std::make_shared<report::TableSource>(
-            QStringList{QStringLiteral("intno"), QStringLiteral("style"), QStringLiteral("colour"),
-                        QStringLiteral("qty"), QStringLiteral("billdate"), QStringLiteral("remark"),
-                        QStringLiteral("coupons")});
+            QStringLiteral("bundleno"), QStringLiteral("style"), QStringLiteral("colour"),
+            QStringLiteral("qty"), QStringLiteral("billdate"), QStringLiteral("remark"),
+            QStringLiteral("seq"), QStringLiteral("code"), QStringLiteral("id"), QStringLiteral("name"),
+            QStringLiteral("dj"), QStringLiteral("je"), QStringLiteral("coupons")});
+        auto heads = std::make_shared<report::TableSource>(QStringList{
+            QStringLiteral("intno"), QStringLiteral("style"), QStringLiteral("colour"), QStringLiteral("qty"),
+            QStringLiteral("billdate"), QStringLiteral("remark"), QStringLiteral("coupons")});
         static const char* const processes[] = {"裁片", "车缝前片", "车缝后片", "上袖", "包装"};
         const int bundles = std::max(1, rows / 5);
         for (int b = 0; b < bundles; ++b) {
