@@ -47,6 +47,18 @@ QTableView* listGrid(QWidget* parent, DatasetModel* model, const QString& name) 
     return grid;
 }
 
+// A bundle's columns in both bundle lists, then the one each list shows last.
+std::vector<GridColumn> bundleColumns(GridColumn last) {
+    return {{QStringLiteral("intno"), QStringLiteral("扎号"), 96, {}},
+            {QStringLiteral("style"), QStringLiteral("货号"), 130, {}},
+            {QStringLiteral("colour"), QStringLiteral("颜色尺码"), 110, {}},
+            {QStringLiteral("qty"), QStringLiteral("数量"), 64, runValues().qtyFormat},
+            {QStringLiteral("billdate"), QStringLiteral("日期"), 87, {}},
+            {QStringLiteral("coupons"), QStringLiteral("工票数"), 56, {}},
+            {QStringLiteral("scanned"), QStringLiteral("已收"), 56, {}},
+            std::move(last)};
+}
+
 } // namespace
 
 // ---- 扎票 -----------------------------------------------------------------------------------------
@@ -91,14 +103,7 @@ BundleListWindow::BundleListWindow(const MasterContext& ctx, QWidget* parent)
     addButton(QStringLiteral("返回"), QStringLiteral("退回"), [this] { close(); });
 
     model_ = new DatasetModel(this);
-    model_->setColumns({{QStringLiteral("intno"), QStringLiteral("扎号"), 96, {}},
-                        {QStringLiteral("style"), QStringLiteral("货号"), 130, {}},
-                        {QStringLiteral("colour"), QStringLiteral("颜色尺码"), 110, {}},
-                        {QStringLiteral("qty"), QStringLiteral("数量"), 64, runValues().qtyFormat},
-                        {QStringLiteral("billdate"), QStringLiteral("日期"), 87, {}},
-                        {QStringLiteral("coupons"), QStringLiteral("工票数"), 56, {}},
-                        {QStringLiteral("scanned"), QStringLiteral("已收"), 56, {}},
-                        {QStringLiteral("remark"), QStringLiteral("备注"), 180, {}}});
+    model_->setColumns(bundleColumns({QStringLiteral("remark"), QStringLiteral("备注"), 180, {}}));
     model_->setColour([this](int row, int, bool background) -> std::optional<QColor> {
         if (background) return std::nullopt;
         const QColor c = rowColour(row);
@@ -463,14 +468,7 @@ StillOutWindow::StillOutWindow(const MasterContext& ctx, QWidget* parent) : QMai
     keys->setEnterChain({from_, to_, refreshButton});
 
     model_ = new DatasetModel(this);
-    model_->setColumns({{QStringLiteral("intno"), QStringLiteral("扎号"), 96, {}},
-                        {QStringLiteral("style"), QStringLiteral("货号"), 130, {}},
-                        {QStringLiteral("colour"), QStringLiteral("颜色尺码"), 110, {}},
-                        {QStringLiteral("qty"), QStringLiteral("数量"), 64, runValues().qtyFormat},
-                        {QStringLiteral("billdate"), QStringLiteral("日期"), 87, {}},
-                        {QStringLiteral("coupons"), QStringLiteral("工票数"), 56, {}},
-                        {QStringLiteral("scanned"), QStringLiteral("已收"), 56, {}},
-                        {QStringLiteral("outstanding"), QStringLiteral("未收"), 56, {}}});
+    model_->setColumns(bundleColumns({QStringLiteral("outstanding"), QStringLiteral("未收"), 56, {}}));
     couponModel_ = new DatasetModel(this);
     couponModel_->setColumns({{QStringLiteral("seq"), QStringLiteral("序号"), 48, {}},
                               {QStringLiteral("code"), QStringLiteral("条码"), 130, {}},
