@@ -123,6 +123,7 @@ std::vector<DetailSlip> detailSlips(Database& db, const Dataset& list) {
         s.employee = list.text(r, gh).trimmed();
         s.name = list.text(r, col("xm")).trimmed();
         s.remark = list.text(r, col("remark")).trimmed();
+        s.lines.reserve(32);
         const QString key = rowKey(s.employee, s.year, s.month);
         Builder b{s};
 
