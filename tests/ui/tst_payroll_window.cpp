@@ -47,6 +47,15 @@ QStringList shownNumbers(PayrollWindow* w) {
     return test::columnTexts(w->list(), "gh");
 }
 
+// A dialog hook that keeps the texts of a previewed report in `printed` and closes every dialog.
+std::function<int(QDialog*)> recordPreview(QStringList& printed) {
+    return [&printed](QDialog* d) {
+        if (auto* p = qobject_cast<PreviewWindow*>(d)) printed = test::reportTexts(p->report());
+        d->reject();
+        return int(QDialog::Rejected);
+    };
+}
+
 QWidget* focused() {
     return QApplication::focusWidget();
 }
@@ -693,11 +702,7 @@ private slots:
         PayrollFixture f;
         f.db().exec(QStringLiteral("UPDATE gzb SET payoff = 1 WHERE gh IN ('0002', '0004')"));
         QStringList printed;
-        test::UiFixture ui([&printed](QDialog* d) {
-            if (auto* p = qobject_cast<PreviewWindow*>(d)) printed = test::reportTexts(p->report());
-            d->reject();
-            return int(QDialog::Rejected);
-        });
+        test::UiFixture ui(recordPreview(printed));
         PayrollWindow* w = openPayroll(f);
         w->menuAction(QStringLiteral("显示已发工资"))->trigger();
         QTest::mouseClick(w->button(QStringLiteral("打印总表")), Qt::LeftButton);
@@ -792,11 +797,7 @@ private slots:
                   QStringLiteral("0001"), QStringLiteral("毛绒熊"), 40, 100.5, true, false,
                   test::values({{"dj", 2.5125}}));
         QStringList printed;
-        test::UiFixture ui([&printed](QDialog* d) {
-            if (auto* p = qobject_cast<PreviewWindow*>(d)) printed = test::reportTexts(p->report());
-            d->reject();
-            return int(QDialog::Rejected);
-        });
+        test::UiFixture ui(recordPreview(printed));
         PayrollWindow* w = openPayroll(f);
         w->menuAction(QStringLiteral("打印工资明细条"))->trigger();
         QCOMPARE(ui.count(QStringLiteral("gz::ui::PreviewWindow")), 1);

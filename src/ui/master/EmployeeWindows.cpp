@@ -171,9 +171,10 @@ QWidget* EmployeeEditor::bankPage() {
     holder_ = new QLineEdit(page);
     holder_->setMaxLength(20);
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (const auto& [box, caption] :
          {std::pair{bank_, "开户银行"}, std::pair{account_, "银行账号"}, std::pair{holder_, "户名"}}) {
-        box->setMinimumWidth(320);
+        box->setMinimumWidth(380);
         form->addRow(labelFor(box, QString::fromUtf8(caption), page), box);
     }
     auto* hint = new QLabel(
