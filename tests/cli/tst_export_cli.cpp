@@ -198,6 +198,7 @@ void TestExportCli::bankFileRefusedThenBalanced() {
                                       {"account", account},
                                       {"holder", QStringLiteral("职工") + QString::fromLatin1(id)}}));
     };
+    home.reopenDb();
     addEmployee("000001", "0001", "622202000000000001");
     addEmployee("000002", "0002", "622202000000000002");
     home.closeDb();
@@ -210,6 +211,7 @@ void TestExportCli::bankFileRefusedThenBalanced() {
              qPrintable(r.err));
     QVERIFY(!QFile::exists(out));
 
+    home.reopenDb();
     addEmployee("000003", "0003", "622202000000000003");
     home.closeDb();
     const auto refresh = runGzgl(home.path(), QStringList{"payroll", "refresh"} + test::kMarch);
@@ -239,6 +241,7 @@ void TestExportCli::bankFileRefusedThenBalanced() {
 void TestExportCli::detailSlipsPrinted() {
     test::TempHome home;
     test::fillMarch(home);
+    QCOMPARE(runGzgl(home.path(), {"init"}).code, 0); // the factory templates
     const QString pdf = home.path() + QStringLiteral("/明细条.pdf");
     const auto r =
         runGzgl(home.path(), QStringList{"print", "gzbmx"} + test::kMarch + QStringList{"--out", pdf});
