@@ -2,8 +2,10 @@
 // and a summary with their filters, as CSV or as a spreadsheet (numbers as numbers).
 
 #include "cli/PayrollArgs.h"
+#include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Schema.h"
+#include "core/payroll/BankFile.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
 #include "core/payroll/TableOutput.h"
@@ -27,8 +29,40 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// --- export bank: the bank's payroll file of the payroll refresh's rows ---
+
+// The rows a payroll refresh with the filters lists, as transfers; refused (nothing written) as
+// the payroll window's 导出银行代发文件 refuses.
+int exportBank(Context& ctx) {
+    const QString format = ctx.option(QStringLiteral("--format")).value_or(QStringLiteral("csv"));
+    if (format != QLatin1String("csv") && format != QLatin1String("xlsx"))
+        throw UsageError{QStringLiteral("--format is csv or xlsx")};
+    const auto out = ctx.option(QStringLiteral("--out"));
+    if (format == QLatin1String("xlsx") && !out) throw UsageError{QStringLiteral("xlsx needs --out FILE")};
+    const payroll::Filter f = payrollFilterFromArgs(ctx);
+    Database& db = ctx.db();
+    Dataset rows;
+    payroll::refresh(db, f, &rows);
+    const Outcome<payroll::BankFile> file = payroll::bankFile(db, rows);
+    if (!file) throw file.refusal();
+    const TableWriter write = [&](payroll::TableSink& sink) { payroll::writeBankFile(file.value(), sink); };
+    if (!out) {
+        payroll::CsvSink sink(ctx.out);
+        write(sink);
+    } else if (format == QLatin1String("xlsx")) {
+        writeXlsxFile(*out, QStringLiteral("银行代发"), write);
+    } else {
+        writeCsvFile(*out, write);
+    }
+    payroll::logBankFile(db, file.value(),
+                         out ? shown(QFileInfo(*out).absoluteFilePath()) : QStringLiteral("-"));
+    if (out) ctx.out << shown(QFileInfo(*out).absoluteFilePath()) << "\n";
+    return Done;
+}
+
 int cmdExport(Context& ctx) {
     const QString table = ctx.positional(0, QStringLiteral("TABLE"));
+    if (table == QLatin1String("bank")) return exportBank(ctx);
     const QString format = ctx.option(QStringLiteral("--format")).value_or(QStringLiteral("csv"));
     if (format != QLatin1String("csv") && format != QLatin1String("xlsx"))
         throw UsageError{QStringLiteral("--format is csv or xlsx")};
@@ -75,9 +109,9 @@ int cmdExport(Context& ctx) {
 const bool registered = [] {
     registerCommand(
         {QStringLiteral("export"),
-         QStringLiteral("export TABLE|payroll|summary KIND [filters] [--format csv|xlsx] [--out FILE]"),
-         QStringLiteral("a table, the payroll list (payroll refresh filters) or a summary (summary "
-                        "filters) as CSV or XLSX"),
+         QStringLiteral("export TABLE|payroll|summary KIND|bank [filters] [--format csv|xlsx] [--out FILE]"),
+         QStringLiteral("a table, the payroll list (payroll refresh filters), a summary (summary "
+                        "filters) or the bank's payroll file (payroll refresh filters) as CSV or XLSX"),
          cmdExport});
     return true;
 }();

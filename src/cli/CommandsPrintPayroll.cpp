@@ -22,6 +22,15 @@ print::PrintJob printPayroll(print::PayrollSheet sheet, Context& ctx) {
     return print::payrollSheet(db, ctx.folder, sheet, f, rows);
 }
 
+// 打印工资明细条: the detail slips of the rows of the same refresh.
+print::PrintJob printDetailSlips(Context& ctx) {
+    const payroll::Filter f = payrollFilterFromArgs(ctx);
+    Database& db = ctx.db();
+    auto rows = std::make_shared<Dataset>();
+    payroll::refresh(db, f, rows.get());
+    return print::payrollDetailSlips(db, ctx.folder, f, rows);
+}
+
 // The summary window's print refreshes first, so the printout follows the filters as given.
 print::PrintJob printSummary(const DocumentKind& kind, Context& ctx) {
     const payroll::SummaryFilter f = summaryOptionsFromArgs(ctx);
@@ -35,6 +44,7 @@ const bool registered = [] {
                                             print::PayrollSheet::Points, print::PayrollSheet::Slips})
         registerPrintBinding({print::templateName(sheet), payrollFilters,
                               [sheet](Context& ctx) { return printPayroll(sheet, ctx); }});
+    registerPrintBinding({print::detailSlipsTemplateName(), payrollFilters, printDetailSlips});
     const QString summaryFilters =
         QStringLiteral("--from DATE --to DATE [--branch ID] [--gh NO] [--product NAME]");
     for (const DocumentKind* kind : documentKinds())

@@ -4,6 +4,7 @@
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/master/ReportTables.h"
+#include "core/payroll/DetailSlips.h"
 #include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
 #include "report/Channels.h"
@@ -152,6 +153,60 @@ PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sh
     ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM gzbtotal")));
     bindStanding(db, ch, Options::Open, Period::Open);
     return job(folder, templateName(sheet), true);
+}
+
+// --- 打印工资明细条 ---
+
+namespace {
+
+std::shared_ptr<report::TableSource> slipLines(Database& db, const payroll::Filter& lastRefresh,
+                                               std::shared_ptr<const Dataset> shown) {
+    const std::shared_ptr<const Dataset> list = payrollList(db, lastRefresh, std::move(shown));
+    auto out = std::make_shared<TableSource>(QStringList{
+        QStringLiteral("slip"), QStringLiteral("nf"), QStringLiteral("yf"), QStringLiteral("branchname"),
+        QStringLiteral("gh"), QStringLiteral("xm"), QStringLiteral("remark"), QStringLiteral("section"),
+        QStringLiteral("sectionlabel"), QStringLiteral("item"), QStringLiteral("kind"), QStringLiteral("qty"),
+        QStringLiteral("price"), QStringLiteral("amount"), QStringLiteral("note"), QStringLiteral("gross"),
+        QStringLiteral("deductions"), QStringLiteral("net")});
+    auto yuan = [](qint64 cents) { return QVariant(static_cast<double>(cents) / 100.0); };
+    int n = 0;
+    for (const payroll::DetailSlip& s : payroll::detailSlips(db, *list)) {
+        // Numbered, so that two slips of one employee and month in a row stay two slips.
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(++n).arg(s.employee, s.year, s.month);
+        QString section;
+        for (const payroll::SlipLine& l : s.lines) {
+            const bool first = l.section != section;
+            section = l.section;
+            out->addRow({key, s.year, s.month, s.department, s.employee, s.name, s.remark, l.section,
+                         first ? l.section : QString(), l.item, QVariant(static_cast<int>(l.kind)),
+                         l.quantity, l.price, l.hasAmount ? yuan(l.cents) : QVariant(), l.note, yuan(s.gross),
+                         yuan(s.deductions), yuan(s.net)});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString detailSlipsTemplateName() {
+    return QStringLiteral("gzbmx.rmf");
+}
+
+PrintJob payrollDetailSlips(Database& db, const ProgramFolder& folder, const payroll::Filter& lastRefresh,
+                            std::shared_ptr<const Dataset> shown) {
+    report::Channels& ch = report::channels();
+    ch.bind(kList, slipLines(db, lastRefresh, std::move(shown)));
+    ch.bind(kTotals, query(db, QStringLiteral("SELECT * FROM gzbtotal")));
+    bindStanding(db, ch, Options::Open, Period::Open);
+    return job(folder, detailSlipsTemplateName(), true);
+}
+
+PrintJob payrollDetailDesign(Database& db, const ProgramFolder& folder, const payroll::Filter& lastRefresh,
+                             std::shared_ptr<const Dataset> shown) {
+    report::Channels& ch = report::channels();
+    ch.bind(kList, slipLines(db, lastRefresh, std::move(shown)));
+    bindStanding(db, ch, Options::Closed, Period::Open);
+    return job(folder, detailSlipsTemplateName(), false);
 }
 
 PrintJob summary(Database& db, const ProgramFolder& folder, const DocumentKind& kind,

@@ -92,6 +92,22 @@ QString templateName(PayrollSheet sheet);
 PrintJob payrollSheet(Database& db, const ProgramFolder& folder, PayrollSheet sheet,
                       const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown = {});
 
+// --- Payroll window: 打印工资明细条 (the slip that shows the arithmetic) ------------------------
+
+// gzbmx.rmf. Channel 1: the lines of the detail slips of the list (payroll::detailSlips), one row
+// each, the slip's heading repeated on every row: slip (the group key), nf, yf, branchname, gh, xm,
+// remark; section, sectionlabel (the section on its first row only), item, kind (0 priced row,
+// 1 amount, 2 note, 3 section total, 4 应发/扣款合计/实发), qty, price, amount (cents as yuan, null
+// on a note), note; gross, deductions, net (the slip's totals). Channel 2: the totals row of the
+// last refresh; channels 4 and 5: the options and the period. The list as the payroll prints take
+// it (not refreshed).
+QString detailSlipsTemplateName();
+PrintJob payrollDetailSlips(Database& db, const ProgramFolder& folder, const payroll::Filter& lastRefresh,
+                            std::shared_ptr<const Dataset> shown = {});
+// Its design command: the same channel 1, the options not opened.
+PrintJob payrollDetailDesign(Database& db, const ProgramFolder& folder, const payroll::Filter& lastRefresh,
+                             std::shared_ptr<const Dataset> shown = {});
+
 // --- Summary windows: 打印 ---------------------------------------------------------------------
 
 // Runs the summary refresh with the filter (it is part of the print) into `list` when given (the

@@ -16,10 +16,20 @@ static void initReportResources() {
 namespace gz::report {
 
 QStringList factoryTemplateNames() {
-    return {QStringLiteral("gzb.rmf"),     QStringLiteral("gzbs.rmf"),       QStringLiteral("gzbf.rmf"),
+    static const QStringList names = [] {
+        initReportResources();
+        QStringList n{
+            QStringLiteral("gzb.rmf"),     QStringLiteral("gzbs.rmf"),       QStringLiteral("gzbf.rmf"),
             QStringLiteral("gzbt.rmf"),    QStringLiteral("jjtotal.rmf"),    QStringLiteral("jftotal.rmf"),
             QStringLiteral("jstotal.rmf"), QStringLiteral("jjgzdetail.rmf"), QStringLiteral("employee.rmf"),
             QStringLiteral("bundle.rmf"),  QStringLiteral("badge.rmf")};
+        // Any other template compiled in from report0 follows, by name.
+        for (const QString& f :
+             QDir(QStringLiteral(":/report0")).entryList({QStringLiteral("*.rmf")}, QDir::Files, QDir::Name))
+            if (!n.contains(f)) n << f;
+        return n;
+    }();
+    return names;
 }
 
 QByteArray factoryTemplate(const QString& fileName) {

@@ -2,6 +2,7 @@
 
 #include "cli/CliRunner.h"
 #include "common/March.h"
+#include "common/Rows.h"
 #include "common/TempHome.h"
 
 #include <QProcess>
@@ -75,6 +76,8 @@ private slots:
     void payrollAsCsvMatchesRefresh();
     void payrollAsXlsx();
     void summaryAsXlsx();
+    void bankFileRefusedThenBalanced();
+    void detailSlipsPrinted();
 };
 
 void TestExportCli::tableAsCsv() {
@@ -176,6 +179,74 @@ void TestExportCli::summaryAsXlsx() {
     QCOMPARE(cells.value(QStringLiteral("A5")).value, QStringLiteral("hjsl"));
     QCOMPARE(cells.value(QStringLiteral("B6")).value, QStringLiteral("33"));
     QVERIFY(!QFile::exists(out + QStringLiteral(".part")));
+}
+
+// export bank: refused with every employee lacking an account named and nothing written; with the
+// accounts in, one transfer per row of the payroll refresh and a control row whose count and total
+// are the refresh's, as CSV and as XLSX.
+void TestExportCli::bankFileRefusedThenBalanced() {
+    test::TempHome home;
+    test::fillMarch(home);
+    auto addEmployee = [&home](const char* intno, const char* id, const char* account) {
+        test::insertRow(
+            home.db(), QStringLiteral("employee"),
+            test::values(
+                {{"intno", intno}, {"id", id}, {"name", QStringLiteral("职工") + QString::fromLatin1(id)}}));
+        test::insertRow(home.db(), QStringLiteral("bankacct"),
+                        test::values({{"empintno", intno},
+                                      {"bank", QStringLiteral("工商银行")},
+                                      {"account", account},
+                                      {"holder", QStringLiteral("职工") + QString::fromLatin1(id)}}));
+    };
+    home.reopenDb();
+    addEmployee("000001", "0001", "622202000000000001");
+    addEmployee("000002", "0002", "622202000000000002");
+    home.closeDb();
+    const QString out = home.path() + QStringLiteral("/代发.xlsx");
+    auto r = runGzgl(home.path(), QStringList{"export", "bank"} + test::kMarch +
+                                      QStringList{"--format", "xlsx", "--out", out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("以下员工没有银行账户")) &&
+                 r.err.contains(QStringLiteral("0003 职工0003")),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+
+    home.reopenDb();
+    addEmployee("000003", "0003", "622202000000000003");
+    home.closeDb();
+    const auto refresh = runGzgl(home.path(), QStringList{"payroll", "refresh"} + test::kMarch);
+    const QStringList totals = test::csvLines(refresh.out).last().split(u',');
+    r = runGzgl(home.path(), QStringList{"export", "bank"} + test::kMarch);
+    QCOMPARE(r.code, 0);
+    const QStringList lines = test::csvLines(r.out);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.value(0), QStringLiteral("序号,工号,姓名,户名,开户银行,银行账号,实发金额"));
+    QCOMPARE(lines.value(1), QStringLiteral("1,0001,职工0001,职工0001,工商银行,622202000000000001,1280"));
+    const QStringList control = lines.last().split(u',');
+    QCOMPARE(control.value(0), QStringLiteral("合计"));
+    QCOMPARE(control.value(1), totals.value(0));
+    QCOMPARE(control.value(6), totals.value(6));
+
+    r = runGzgl(home.path(),
+                QStringList{"export", "bank"} + test::kMarch + QStringList{"--format", "xlsx", "--out", out});
+    QCOMPARE(r.code, 0);
+    const auto cells = readSheet(out);
+    QCOMPARE(cells.value(QStringLiteral("A5")).value, QStringLiteral("合计"));
+    QCOMPARE(cells.value(QStringLiteral("G5")).value, totals.value(6));
+    QVERIFY(cells.value(QStringLiteral("G5")).type.isEmpty()); // a number
+    QCOMPARE(cells.value(QStringLiteral("F2")).value, QStringLiteral("622202000000000001"));
+    QCOMPARE(cells.value(QStringLiteral("F2")).type, QStringLiteral("s")); // the account stays text
+}
+
+void TestExportCli::detailSlipsPrinted() {
+    test::TempHome home;
+    test::fillMarch(home);
+    QCOMPARE(runGzgl(home.path(), {"init"}).code, 0); // the factory templates
+    const QString pdf = home.path() + QStringLiteral("/明细条.pdf");
+    const auto r =
+        runGzgl(home.path(), QStringList{"print", "gzbmx"} + test::kMarch + QStringList{"--out", pdf});
+    QCOMPARE(r.code, 0);
+    QVERIFY(QFile::exists(pdf));
 }
 
 QTEST_GUILESS_MAIN(TestExportCli)

@@ -542,6 +542,103 @@ private slots:
         QCOMPARE(kept.readAll(), report::factoryTemplate(QStringLiteral("gzbt.rmf")));
     }
 
+    // 打印工资明细条 on paper: a month with one item at two prices prints a row per price; the
+    // printed amounts of the piece-rate rows sum to the printed piece-rate total, the parts to 应发,
+    // the deductions to 扣款合计, and 应发 − 扣款合计 + 其它增减 = 实发, read from the page in cents.
+    void detailSlipsAddUpOnPaper() {
+        test::TempHome home;
+        Database& d = home.db();
+        report::installFactoryTemplates(home.folder());
+        const QString jj = QStringLiteral("jjgzdetail");
+        struct Piece {
+            const char* gh;
+            const char* day;
+            double sl, dj;
+        };
+        for (const Piece& p :
+             {Piece{"0001", "2025-04-03", 100, 0.125}, Piece{"0001", "2025-04-18", 70, 0.15},
+              Piece{"0001", "2025-04-22", 33, 0.155}, Piece{"0002", "2025-04-04", 41, 0.125}})
+            test::addLine(d, jj, QString::fromLatin1(p.gh), QString::fromLatin1(p.day), QStringLiteral("01"),
+                          QStringLiteral("缝袖口"), p.sl, p.sl * p.dj, true, false,
+                          test::values({{"dj", p.dj}}));
+        test::addPayrollRow(d, QStringLiteral("0001"), QStringLiteral("2025-04-03"), QStringLiteral("一车间"),
+                            test::values({{"basegz", 800.5},
+                                          {"jge", 12.5 + 10.5 + 5.115},
+                                          {"allbonus", 50},
+                                          {"boardwages", 135.55},
+                                          {"water", 12.8},
+                                          {"deposit", -50},
+                                          {"appje", 3.3}}));
+        test::addPayrollRow(d, QStringLiteral("0002"), QStringLiteral("2025-04-04"), QStringLiteral("一车间"),
+                            test::values({{"jge", 5.125}, {"allowance", 20}, {"amerce", 5}}));
+        payroll::Filter april;
+        april.from = QDate(2025, 4, 1);
+        april.to = QDate(2025, 4, 30);
+        payroll::refresh(d, april);
+        const print::PrintJob job = print::payrollDetailSlips(d, home.folder(), april);
+        QCOMPARE(job.templateName, QStringLiteral("gzbmx.rmf"));
+        const report::PreparedReport r = print::prepare(job);
+
+        // The columns by their titles; every other text on the line of an amount is its row.
+        struct Row {
+            QString section, item, qty, price, amount;
+        };
+        QList<QList<Row>> slips;
+        for (const report::PreparedPage& page : r.pages) {
+            QHash<int, QString> titleAt;
+            for (const report::PageItem& it : page.items)
+                if (it.type == report::PageItem::Type::Text && it.bold && it.fill.isValid())
+                    titleAt.insert(qRound(it.rect.left() * 100), it.text);
+            QMap<int, QHash<QString, QString>> lines; // top -> title -> text
+            for (const report::PageItem& it : page.items) {
+                if (it.type != report::PageItem::Type::Text || (it.bold && it.fill.isValid())) continue;
+                const int left = qRound(it.rect.left() * 100);
+                if (titleAt.contains(left))
+                    lines[qRound(it.rect.top() * 100)].insert(titleAt.value(left), it.text);
+            }
+            QString section;
+            for (const QHash<QString, QString>& l : lines) {
+                if (!l.contains(QStringLiteral("项目"))) continue;
+                if (l.value(QStringLiteral("项目")).isEmpty()) continue;
+                if (!l.value(QStringLiteral("类别")).isEmpty()) section = l.value(QStringLiteral("类别"));
+                // A slip ends with its 实发工资.
+                if (slips.isEmpty() ||
+                    (!slips.last().isEmpty() && slips.last().last().item == QStringLiteral("实发工资")))
+                    slips.append(QList<Row>());
+                slips.last().append({section, l.value(QStringLiteral("项目")),
+                                     l.value(QStringLiteral("数量")), l.value(QStringLiteral("单价")),
+                                     l.value(QStringLiteral("金额"))});
+            }
+        }
+        QCOMPARE(slips.size(), 2);
+        auto cents = [](const QString& t) { return qRound64(t.toDouble() * 100); };
+        QStringList priced;
+        for (const Row& row : slips[0])
+            if (row.section == QStringLiteral("计件工资") && !row.qty.isEmpty())
+                priced << QStringLiteral("%1×%2=%3").arg(row.qty, row.price, row.amount);
+        QCOMPARE(priced, (QStringList{QStringLiteral("100×0.125=12.50"), QStringLiteral("70×0.15=10.50"),
+                                      QStringLiteral("33×0.155=5.12")}));
+        for (const QList<Row>& slip : slips) {
+            QHash<QString, qint64> sum, total;
+            for (const Row& row : slip) {
+                if (row.item.endsWith(QStringLiteral("合计")) || row.item == QStringLiteral("应发工资") ||
+                    row.item == QStringLiteral("实发工资"))
+                    total.insert(row.item, cents(row.amount));
+                else if (!row.amount.isEmpty())
+                    sum[row.section] += cents(row.amount);
+            }
+            QVERIFY(total.contains(QStringLiteral("计件工资合计")));
+            QCOMPARE(sum.value(QStringLiteral("计件工资")), total.value(QStringLiteral("计件工资合计")));
+            QCOMPARE(sum.value(QStringLiteral("应发工资")), total.value(QStringLiteral("应发工资")));
+            QCOMPARE(sum.value(QStringLiteral("扣款")), total.value(QStringLiteral("扣款合计")));
+            QCOMPARE(total.value(QStringLiteral("应发工资")) - total.value(QStringLiteral("扣款合计")) +
+                         sum.value(QStringLiteral("其它增减")),
+                     total.value(QStringLiteral("实发工资")));
+        }
+        // 800.50 + 28.12 + 50 − (135.55 + 12.80) − 50 + 3.30
+        QCOMPARE(slips[0].last().amount, QStringLiteral("683.57"));
+    }
+
     void writeReportBySuffix() {
         QTemporaryDir dir;
         const report::PreparedReport r =

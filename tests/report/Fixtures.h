@@ -174,12 +174,58 @@ inline std::shared_ptr<report::TableSource> employees(int n) {
     return t;
 }
 
+// The lines of detail slips (gzbmx.rmf), about `rows` of them: per slip two prices of one item and
+// another item, the parts of 应发, two deductions, 其它 and 实发, every total the sum of its rows.
+inline std::shared_ptr<report::TableSource> detailSlipLines(int rows) {
+    auto t = std::make_shared<report::TableSource>(QStringList{
+        QStringLiteral("slip"), QStringLiteral("nf"), QStringLiteral("yf"), QStringLiteral("branchname"),
+        QStringLiteral("gh"), QStringLiteral("xm"), QStringLiteral("remark"), QStringLiteral("section"),
+        QStringLiteral("sectionlabel"), QStringLiteral("item"), QStringLiteral("kind"), QStringLiteral("qty"),
+        QStringLiteral("price"), QStringLiteral("amount"), QStringLiteral("note"), QStringLiteral("gross"),
+        QStringLiteral("deductions"), QStringLiteral("net")});
+    for (int s = 0; s * 12 < std::max(rows, 12); ++s) {
+        const QString gh = QStringLiteral("%1").arg(s + 1, 4, 10, QLatin1Char('0'));
+        const qint64 a = 100 * 35, b = 60 * 40, c = 33 * 12, piece = a + b + c, base = 80000 + s * 100,
+                     gross = base + piece + 5000, board = 13550, water = 1280,
+                     net = gross - board - water + 330;
+        const QVariant none;
+        auto add = [&](const char* section, bool first, const char* item, int kind, QVariant qty,
+                       QVariant price, QVariant cents, const QString& note = {}) {
+            t->addRow({QStringLiteral("%1|%2").arg(s).arg(gh), QStringLiteral("2025"), QStringLiteral("3"),
+                       QStringLiteral("缝纫车间"), gh, QStringLiteral("员工%1").arg(s + 1), QString(),
+                       QString::fromUtf8(section), first ? QString::fromUtf8(section) : QString(),
+                       QString::fromUtf8(item), kind, qty, price,
+                       cents.isValid() ? QVariant(cents.toLongLong() / 100.0) : none, note, gross / 100.0,
+                       (board + water) / 100.0, net / 100.0});
+        };
+        add("计件工资", true, "毛绒熊缝合", 0, 100.0, 0.35, a);
+        add("计件工资", false, "毛绒熊缝合", 0, 60.0, 0.4, b);
+        add("计件工资", false, "剪线头", 0, 33.0, 0.12, c);
+        add("计件工资", false, "计件工资合计", 3, none, none, piece);
+        add("计时工资", true, "迟到", 2, 1.0, none, none, QStringLiteral("迟到扣款 5.00 (不计入实发)"));
+        add("应发工资", true, "固定工资", 1, none, none, base);
+        add("应发工资", false, "计件工资", 1, none, none, piece);
+        add("应发工资", false, "全勤奖", 1, none, none, 5000);
+        add("应发工资", false, "应发工资", 4, none, none, gross);
+        add("扣款", true, "伙食", 1, none, none, board);
+        add("扣款", false, "水费", 1, none, none, water);
+        add("扣款", false, "扣款合计", 4, none, none, board + water);
+        add("其它增减", true, "其它", 1, none, none, 330);
+        add("实发工资", true, "实发工资", 4, none, none, net, QStringLiteral("应发 − 扣款合计 + 其它增减"));
+    }
+    return t;
+}
+
 // Binds the channels a template of the given file name is printed with.
 inline void bindFor(report::Channels& ch, const QString& file, int rows) {
     ch.bind(3, company());
     ch.bind(4, config());
     ch.bind(5, period());
-    if (file.startsWith(QLatin1String("gzb"))) {
+    if (file == QLatin1String("gzbmx.rmf")) {
+        auto r = payrollRows(rows);
+        ch.bind(1, detailSlipLines(rows));
+        ch.bind(2, payrollTotals(*r));
+    } else if (file.startsWith(QLatin1String("gzb"))) {
         auto r = payrollRows(rows);
         ch.bind(1, r);
         ch.bind(2, payrollTotals(*r));

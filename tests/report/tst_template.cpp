@@ -165,7 +165,8 @@ private slots:
             // Every shipped template is one the engine reads.
             parseTemplate(factoryTemplate(name), name);
         }
-        QCOMPARE(factoryTemplateNames().size(), 11);
+        QCOMPARE(factoryTemplateNames().size(), 12);
+        QVERIFY(factoryTemplateNames().contains(QStringLiteral("gzbmx.rmf")));
         QCOMPARE(read(templatePath(f, QStringLiteral("gzb.rmf"))),
                  QByteArray("<report title=\"designed\"/>"));
         QVERIFY(!written.contains(templatePath(f, QStringLiteral("gzb.rmf"))));

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -164,6 +165,64 @@ private slots:
         QCOMPARE(f.ui.prompter.texts(), QStringList{QStringLiteral("该工号已存在,不能保存该员工资料！")});
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM employee")), 5);
         test::screenshot(e, QStringLiteral("employee-editor"));
+    }
+
+    // The 银行账户 page: typed down with Enter to 保存, saved with the employee, shown masked but for
+    // the last four digits afterwards and kept when saved again; a short number is refused on its
+    // page with nothing written; another employee's page shows his own (here: none).
+    void bankAccountPage() {
+        MasterFixture f;
+        EmployeeListWindow* list = openList(f);
+        list->setCurrentRow(0);
+        list->action(QStringLiteral("修改"))->trigger();
+        EmployeeEditor* e = list->editor();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QCOMPARE(e->pages()->tabText(1), QStringLiteral("银行账户"));
+        QLineEdit* bank = e->bankBox(QStringLiteral("开户银行"));
+        QLineEdit* account = e->bankBox(QStringLiteral("银行账号"));
+        QLineEdit* holder = e->bankBox(QStringLiteral("户名"));
+        QVERIFY(bank && account && holder);
+        e->pages()->setCurrentIndex(1);
+        bank->setFocus();
+        test::type(bank, QStringLiteral("中国工商银行东莞常平支行"));
+        enter(bank);
+        QCOMPARE(e->focusWidget(), account);
+        QTest::keyClicks(account, QStringLiteral("6222 0212 34ab56"));
+        QCOMPARE(account->text(), QStringLiteral("6222 0212 3456")); // digits and blanks only
+        enter(account);
+        QCOMPARE(e->focusWidget(), holder);
+        enter(holder);
+        QCOMPARE(e->focusWidget(), static_cast<QWidget*>(e->button(QStringLiteral("保存"))));
+        // 12 digits is the shortest number; this one has 11 after the blanks go.
+        account->setText(QStringLiteral("6222 0212 345"));
+        e->pages()->setCurrentIndex(0);
+        e->button(QStringLiteral("保存"))->click();
+        QCOMPARE(f.ui.prompter.texts(), QStringList{gz::msg::accountNotDigits()});
+        QCOMPARE(e->pages()->currentIndex(), 1);
+        QCOMPARE(e->focusWidget(), account);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM bankacct")), 0);
+
+        account->setText(QStringLiteral("6222 0212 3456 7890 123"));
+        f.ui.prompter.clear();
+        f.ui.prompter.answer(QStringLiteral("ok"));
+        e->button(QStringLiteral("保存"))->click();
+        QVERIFY(f.ui.prompter.texts().contains(QStringLiteral("数据保存完毕！ ")));
+        QCOMPARE(f.text(QStringLiteral("SELECT account || '/' || holder || '/' || bank FROM bankacct WHERE "
+                                       "empintno = '000001'")),
+                 QStringLiteral("6222021234567890123/张三/中国工商银行东莞常平支行"));
+        QCOMPARE(account->text(), QStringLiteral("***************0123"));
+        test::screenshot(e, QStringLiteral("employee-bank-page"));
+        // Saved again as shown: the number stays.
+        f.ui.prompter.clear();
+        f.ui.prompter.answer(QStringLiteral("ok"));
+        e->button(QStringLiteral("保存"))->click();
+        QCOMPARE(f.text(QStringLiteral("SELECT account FROM bankacct WHERE empintno = '000001'")),
+                 QStringLiteral("6222021234567890123"));
+        // The next employee has no account.
+        e->button(QStringLiteral("下移"))->click();
+        QCOMPARE(e->edit(QStringLiteral("姓名"))->text(), QStringLiteral("李四"));
+        QCOMPARE(account->text(), QString());
+        QCOMPARE(bank->text(), QString());
     }
 
     void editKeepsLeavingAndAsksAboutName() {

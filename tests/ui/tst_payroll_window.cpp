@@ -3,6 +3,7 @@
 // prints of the shown rows, and design and restore of the sheets.
 
 #include "PayrollFixture.h"
+#include "core/payroll/BankFile.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/master/MasterListWindow.h"
 
@@ -17,6 +18,7 @@
 #include "ui/payroll/PayrollWindow.h"
 #include <QComboBox>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,15 @@ PayrollWindow* openPayroll(PayrollFixture& f) {
 
 QStringList shownNumbers(PayrollWindow* w) {
     return test::columnTexts(w->list(), "gh");
+}
+
+// A dialog hook that keeps the texts of a previewed report in `printed` and closes every dialog.
+std::function<int(QDialog*)> recordPreview(QStringList& printed) {
+    return [&printed](QDialog* d) {
+        if (auto* p = qobject_cast<PreviewWindow*>(d)) printed = test::reportTexts(p->report());
+        d->reject();
+        return int(QDialog::Rejected);
+    };
 }
 
 QWidget* focused() {
@@ -139,7 +150,8 @@ private slots:
                  QStringList({"设计总工资表格式", "设计计时工资表格式", "设计计分工资表格式",
                               "恢复总工资表默认样式", "恢复计时工资表默认样式", "恢复计分工资表默认样式",
                               "显示全部职工工资(含离厂)", "将显示工资加上已发标记", "将显示工资去掉已发标记",
-                              "显示已发工资", "显示未发工资", "清除当前工资"}));
+                              "显示已发工资", "显示未发工资", "清除当前工资", "", "打印工资明细条",
+                              "设计工资明细条格式", "恢复工资明细条默认样式", "导出银行代发文件"}));
         QAbstractItemModel* m = w->grid()->model();
         QCOMPARE(m->columnCount(), 28);
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("发"));
@@ -690,11 +702,7 @@ private slots:
         PayrollFixture f;
         f.db().exec(QStringLiteral("UPDATE gzb SET payoff = 1 WHERE gh IN ('0002', '0004')"));
         QStringList printed;
-        test::UiFixture ui([&printed](QDialog* d) {
-            if (auto* p = qobject_cast<PreviewWindow*>(d)) printed = test::reportTexts(p->report());
-            d->reject();
-            return int(QDialog::Rejected);
-        });
+        test::UiFixture ui(recordPreview(printed));
         PayrollWindow* w = openPayroll(f);
         w->menuAction(QStringLiteral("显示已发工资"))->trigger();
         QTest::mouseClick(w->button(QStringLiteral("打印总表")), Qt::LeftButton);
@@ -730,6 +738,9 @@ private slots:
         QTest::newRow("计分") << "设计计分工资表格式"
                               << "恢复计分工资表默认样式"
                               << "gzbf.rmf";
+        QTest::newRow("明细条") << "设计工资明细条格式"
+                                << "恢复工资明细条默认样式"
+                                << "gzbmx.rmf";
     }
     void designThenRestore() {
         QFETCH(QString, design);
@@ -773,6 +784,73 @@ private slots:
         w->menuAction(restore)->trigger();
         QCOMPARE(ui.prompter.shown().last().text, QStringLiteral("请检查本系统的默认报表是否存在！ "));
         QVERIFY(bytes(working).contains("本厂自定工资表"));
+    }
+
+    // 打印工资明细条 previews a slip per listed row with the rows of its arithmetic: the piece
+    // lines at their prices, the totals they add up to, 应发 and 实发.
+    void detailSlipsPreviewTheListedRows() {
+        PayrollFixture f;
+        f.addLine(QStringLiteral("jjgzdetail"), QStringLiteral("0001"), QStringLiteral("2025-03-05"),
+                  QStringLiteral("0001"), QStringLiteral("毛绒熊"), 300, 750, true, false,
+                  test::values({{"dj", 2.5}}));
+        f.addLine(QStringLiteral("jjgzdetail"), QStringLiteral("0001"), QStringLiteral("2025-03-20"),
+                  QStringLiteral("0001"), QStringLiteral("毛绒熊"), 40, 100.5, true, false,
+                  test::values({{"dj", 2.5125}}));
+        QStringList printed;
+        test::UiFixture ui(recordPreview(printed));
+        PayrollWindow* w = openPayroll(f);
+        w->menuAction(QStringLiteral("打印工资明细条"))->trigger();
+        QCOMPARE(ui.count(QStringLiteral("gz::ui::PreviewWindow")), 1);
+        QVERIFY(ui.errors.isEmpty());
+        QString all = printed.join(u'|');
+        all.replace(QRegularExpression(QStringLiteral("\\|+")), QStringLiteral("|")); // the empty cells
+        // A slip each for 张三, 李四 and 赵六 (王五 has left): 实发工资 as section and as total.
+        QCOMPARE(printed.count(QStringLiteral("实发工资")), 6);
+        // 张三: 300 × 2.50 = 750.00 and 40 × 2.5125 = 100.50, summing to his piece wage 850.50.
+        QVERIFY2(all.contains(QStringLiteral("300|2.50|750.00")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("40|2.5125|100.50")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("计件工资合计|850.50")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("应发工资|2050.50")), qPrintable(all));
+    }
+
+    // 导出银行代发文件: with employees of the list lacking an account, the clerk is told who, no file
+    // is asked for or written; with every account in, the file holds a transfer per listed row and
+    // the control row's total is the window's 实发合计.
+    void bankFileOfTheListedRows() {
+        PayrollFixture f;
+        f.db().exec(QStringLiteral("UPDATE gzb SET boardwages = 120.35, appje = 0.2 WHERE gh = '0001'"));
+        PayrollWindow* w = openPayroll(f);
+        const QString csv = f.home.path() + QStringLiteral("/三月代发.csv");
+        f.ui.prompter.answer(csv);
+        f.db().exec(QStringLiteral("INSERT INTO bankacct (empintno, bank, account, holder) VALUES "
+                                   "('000002', '农业银行', '6228480000000000022', '李四')"));
+        w->menuAction(QStringLiteral("导出银行代发文件"))->trigger();
+        QCOMPARE(f.ui.prompter.texts(), QStringList{payroll::msg::employeesWithoutAccount() +
+                                                    QStringLiteral("\n0001 张三\n0004 赵六")});
+        QVERIFY(!QFile::exists(csv));
+
+        f.db().exec(QStringLiteral("INSERT INTO bankacct (empintno, bank, account, holder) VALUES "
+                                   "('000001', '工商银行', '6222020000000000011', '张三'), "
+                                   "('000004', '建设银行', '6217000000000000044', '赵六')"));
+        f.ui.prompter.clear();
+        f.ui.prompter.answer(csv);
+        w->menuAction(QStringLiteral("导出银行代发文件"))->trigger();
+        QVERIFY(QFile::exists(csv));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[1], QStringLiteral("1,0001,张三,张三,工商银行,6222020000000000011,1930.35"));
+        const QStringList control = lines.last().split(u',');
+        QCOMPARE(control.value(0), QStringLiteral("合计"));
+        QCOMPARE(control.value(1), QStringLiteral("3"));
+        QCOMPARE(QString::number(control.value(6).toDouble(), 'f', 2),
+                 payroll::totalText(w->totals().netPay, 2));
+        QCOMPARE(payroll::totalText(w->totals().netPay, 2), QStringLiteral("4851.10"));
+        QVERIFY(f.ui.prompter.texts().last().startsWith(
+            QStringLiteral("已导出银行代发文件: 3 笔, 合计 4851.10 元")));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM oplog WHERE kind = '银行代发'")), 1);
     }
 
     void exportWritesWhatIsShown() {

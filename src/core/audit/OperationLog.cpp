@@ -58,11 +58,12 @@ QString conditions(Database& db, const Filter& f, qint64 olderThan, Params& p) {
 } // namespace
 
 QStringList kinds() {
-    return {kind::posting(),     kind::reversal(),    kind::discard(),        kind::copy(),
-            kind::payrollEdit(), kind::paidMark(),    kind::paidUnmark(),     kind::payrollClear(),
-            kind::priceChange(), kind::employeeNew(), kind::employeeDelete(), kind::restore(),
-            kind::yearEnd(),     kind::initialise(),  kind::compaction(),     kind::login(),
-            kind::failedLogin()};
+    return {kind::posting(), kind::reversal(), kind::discard(), kind::copy(), kind::payrollEdit(),
+            kind::paidMark(), kind::paidUnmark(), kind::payrollClear(), kind::priceChange(),
+            kind::employeeNew(), kind::employeeDelete(), kind::restore(), kind::yearEnd(), kind::initialise(),
+            kind::compaction(), kind::login(), kind::failedLogin(),
+            // Bank accounts and the bank file.
+            kind::bankAccount(), kind::bankFile()};
 }
 
 void setWriting(bool on) {

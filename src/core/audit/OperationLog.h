@@ -73,6 +73,13 @@ inline QString login() {
 inline QString failedLogin() {
     return QStringLiteral("登录失败");
 }
+// Bank accounts and the bank's payroll file.
+inline QString bankAccount() {
+    return QStringLiteral("银行账户");
+}
+inline QString bankFile() {
+    return QStringLiteral("银行代发");
+}
 } // namespace kind
 // Every kind, in the order the window's kind filter offers them.
 QStringList kinds();

@@ -110,6 +110,9 @@ const RawTable kTables[] = {
     // transaction of each change; kept by the year-end.
     {"oplog+", "id a 序号;optime d 时间;opno t3 操作员;opname t10 姓名;machine t64 机器;kind t20 类别;"
                "what m 内容;oldvalue m 原值;newvalue m 新值"},
+    // Employees' bank accounts for the bank's payroll file, one per employee (by internal number),
+    // kept beside the employee table so that table stays as the files of every version have it.
+    {"bankacct+", "empintno t10 员工内码;bank t40 开户银行;account t32 银行账号;holder t20 户名"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -268,6 +271,8 @@ const char* const kIndexes[] = {
     // A coupon goes into one document line in the life of the data file.
     "!couponscan(bundleno,seq)",
     "couponscan(mainintno)",
+    // One bank account per employee.
+    "!bankacct(empintno)",
 };
 
 } // namespace

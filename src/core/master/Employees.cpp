@@ -6,6 +6,7 @@
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
+#include "core/master/BankAccounts.h"
 #include "core/master/Leaving.h"
 #include "core/master/Lookup.h"
 #include "core/session/ProgramFolder.h"
@@ -269,6 +270,8 @@ Outcome<> deleteEmployee(Database& db, const QString& intno, const Confirm& conf
         }
         if (db.exec(QStringLiteral("DELETE FROM employee WHERE intno = :p1"), {intno}) > 0)
             oplog::write(db, oplog::kind::employeeDelete(), what, before, QStringLiteral("已删除"));
+        // The account goes with the employee: a later employee may be given the same number.
+        removeBankAccount(db, intno);
         tx.commit();
         return done();
     });

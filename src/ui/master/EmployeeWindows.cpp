@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -143,11 +145,64 @@ void EmployeeEditor::layOut() {
         buttons_ << *b;
     }
 
+    // The record on the first page, the bank account on a page of its own; the commands below
+    // both save both.
+    auto* record = new QWidget(this);
+    auto* recordLay = new QVBoxLayout(record);
+    recordLay->addLayout(top);
+    recordLay->addLayout(memos, 1);
+    pages_ = new QTabWidget(this);
+    pages_->setAccessibleName(QStringLiteral("员工资料"));
+    pages_->addTab(record, QStringLiteral("员工档案"));
+    pages_->addTab(bankPage(), QStringLiteral("银行账户"));
+
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(title);
-    lay->addLayout(top);
-    lay->addLayout(memos, 1);
+    lay->addWidget(pages_, 1);
     lay->addLayout(buttons);
+}
+
+QWidget* EmployeeEditor::bankPage() {
+    auto* page = new QWidget(this);
+    bank_ = new QLineEdit(page);
+    bank_->setMaxLength(40);
+    account_ = new QLineEdit(page);
+    account_->setMaxLength(kAccountMaxDigits + 8); // room for the blanks a number is grouped by
+    holder_ = new QLineEdit(page);
+    holder_->setMaxLength(20);
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    for (const auto& [box, caption] :
+         {std::pair{bank_, "开户银行"}, std::pair{account_, "银行账号"}, std::pair{holder_, "户名"}}) {
+        box->setMinimumWidth(380);
+        form->addRow(labelFor(box, QString::fromUtf8(caption), page), box);
+    }
+    auto* hint = new QLabel(
+        QStringLiteral("银行账号为12到30位数字;保存后只显示末四位,重新输入即可更改,清空即删除账户。"
+                       "户名不填时为员工姓名。导出银行代发文件时使用。"),
+        page);
+    hint->setWordWrap(true);
+    auto* lay = new QVBoxLayout(page);
+    lay->addLayout(form);
+    lay->addWidget(hint);
+    lay->addStretch();
+    return page;
+}
+
+QLineEdit* EmployeeEditor::bankBox(const QString& caption) const {
+    for (QLineEdit* e : {bank_, account_, holder_})
+        if (e->accessibleName() == caption) return e;
+    return nullptr;
+}
+
+BankAccountBoxes EmployeeEditor::bankBoxes() const {
+    return {bank_->text(), account_->text(), holder_->text()};
+}
+
+void EmployeeEditor::setBankBoxes(const BankAccountBoxes& b) {
+    bank_->setText(b.bank);
+    account_->setText(b.account);
+    holder_->setText(b.holder);
 }
 
 // The rows of the form, each a run of labelled boxes; 身高 carries its unit and 所在部门 its
@@ -254,6 +309,18 @@ void EmployeeEditor::setUpKeys() {
     flow->addArrows({number_, name_,       nation_,    birthDate_,  health_,      height_,   hometown_,
                      school_, specialty_,  address_,   idCard_,     homeAddress_, phone_,    email_,
                      mobile_, shiftPrice_, fixedWage_, department_, post_,        entryDate_});
+
+    // The bank page: digits (and the blanks they are grouped by) in the number; Enter runs down the
+    // page to 保存. A number shown masked is replaced whole when typed over.
+    acceptOnly(account_, kDigits + QStringLiteral(" "));
+    useChineseInput(bank_);
+    useChineseInput(holder_);
+    setTabOrder(bank_, account_);
+    setTabOrder(account_, holder_);
+    auto* bankFlow = new KeyFlow(this);
+    bankFlow->setEnterChain({bank_, account_, holder_, save_});
+    bankFlow->addArrows({bank_, account_, holder_});
+    account_->installEventFilter(this);
 }
 
 void EmployeeEditor::connectCommands() {
@@ -297,6 +364,7 @@ void EmployeeEditor::setBoxes(const EmployeeBoxes& b) {
 void EmployeeEditor::startNew(bool opening) {
     state_ = EditorState{EditMode::Add, QString()};
     setBoxes(newEmployeeBoxes(ctx_.db, ctx_.today));
+    setBankBoxes({});
     chosenPhoto_.clear();
     picture_->clear();
     (opening ? number_ : name_)->setFocus();
@@ -312,6 +380,7 @@ void EmployeeEditor::load() {
     if (!ds.isOpen() || ds.eof()) return;
     state_ = EditorState{EditMode::Edit, rows_.currentIntno()};
     setBoxes(employeeBoxes(ds, ds.current()));
+    setBankBoxes(bankAccountShown(ctx_.db, state_.intno));
     chosenPhoto_.clear();
     showPhoto();
     number_->setFocus();
@@ -344,13 +413,16 @@ void EmployeeEditor::chooseDepartment() {
 
 void EmployeeEditor::save() {
     const EmployeeBoxes b = boxes();
-    const Outcome<QString> r = saveEmployee(ctx_.db, state_, b, askOkCancel(this), ctx_.today);
+    const Outcome<QString> r =
+        saveEmployeeWithAccount(ctx_.db, state_, b, bankBoxes(), askOkCancel(this), ctx_.today);
     if (r && !chosenPhoto_.isEmpty()) {
         // The row is saved either way; a photo that cannot be copied is said before.
         const Outcome<> copied = storePhoto(chosenPhoto_, photoFile(photoFolder(ctx_.db, ctx_.folder), b.id));
         if (!copied) prompter().message(this, copied.message());
     }
     if (finishSave(this, r, state_, rows_, list_)) {
+        // The saved number is shown masked from now on.
+        setBankBoxes(bankAccountShown(ctx_.db, state_.intno));
         chosenPhoto_.clear();
         add_->setFocus();
         return;
@@ -360,6 +432,9 @@ void EmployeeEditor::save() {
     if (r.message() == msg::departmentMissing() || r.message() == msg::departmentNameTooLong())
         focus = department_;
     if (r.message() == msg::employeeNumberTaken()) focus = number_;
+    if (r.message() == msg::accountNotDigits()) focus = account_;
+    if (r.message() == msg::bankMissing()) focus = bank_;
+    if (focus) pages_->setCurrentIndex(focus == account_ || focus == bank_ ? 1 : 0);
     if (focus) {
         focus->selectAll();
         focus->setFocus();
@@ -367,6 +442,9 @@ void EmployeeEditor::save() {
 }
 
 bool EmployeeEditor::eventFilter(QObject* watched, QEvent* event) {
+    // A masked number is typed over whole, never edited in part.
+    if (watched == account_ && event->type() == QEvent::FocusIn && account_->text().contains(u'*'))
+        QMetaObject::invokeMethod(account_, &QLineEdit::selectAll, Qt::QueuedConnection);
     if (event->type() == QEvent::FocusOut) {
         auto* e = qobject_cast<QLineEdit*>(watched);
         if (e && e == number_) e->setText(padEmployeeNumber(e->text()));

@@ -1,6 +1,7 @@
 #pragma once
 // 员工档案资料 (the employee list) and 员工资料录入修改 (its editor).
 
+#include "core/master/BankAccounts.h"
 #include "core/master/Employees.h"
 #include "ui/master/FormBindings.h"
 #include "ui/master/MasterListWindow.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace gz::ui {
@@ -45,6 +47,12 @@ public:
 
     EmployeeBoxes boxes() const;
     void setBoxes(const EmployeeBoxes& b);
+    // The 银行账户 page: its boxes by caption ("开户银行", "银行账号", "户名"), what they hold, the
+    // pages themselves ("员工档案", "银行账户").
+    QLineEdit* bankBox(const QString& caption) const;
+    BankAccountBoxes bankBoxes() const;
+    void setBankBoxes(const BankAccountBoxes& b);
+    QTabWidget* pages() const { return pages_; }
     void save();
     void startNew(bool opening = false);
     void load();
@@ -60,6 +68,7 @@ private:
     void layOut();
     QGridLayout* formGrid();
     QVBoxLayout* photoColumn();
+    QWidget* bankPage();
     void setUpKeys();
     void connectCommands();
     void showPhoto();
@@ -81,6 +90,8 @@ private:
     QToolButton* pickDepartment_ = nullptr;
     PictureBox* picture_ = nullptr;
     QString chosenPhoto_;
+    QTabWidget* pages_ = nullptr;
+    QLineEdit *bank_ = nullptr, *account_ = nullptr, *holder_ = nullptr;
 };
 
 class EmployeeListWindow : public MasterListWindow {

@@ -1,7 +1,9 @@
 #include "ui/payroll/PayrollPrinting.h"
 
 #include "core/data/Dataset.h"
+#include "core/payroll/BankFile.h"
 #include "core/wages/DocumentKind.h"
+#include "report/TableFiles.h"
 #include "ui/common/BusyCursor.h"
 #include "ui/common/Prompter.h"
 #include "ui/reports/Printing.h"
@@ -38,6 +40,52 @@ void printPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, Pa
 void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, PayrollSheet sheet,
                    const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
     designJob(parent, print::payrollDesign(db, folder, sheet, lastRefresh, std::move(shown)));
+}
+
+void printDetailSlips(QWidget* parent, Database& db, const ProgramFolder& folder,
+                      const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    print::PrintJob job;
+    {
+        // Thousands of slips read their lines first.
+        const BusyCursor busy;
+        job = print::payrollDetailSlips(db, folder, lastRefresh, std::move(shown));
+    }
+    previewJob(parent, job);
+}
+
+void designDetailSlips(QWidget* parent, Database& db, const ProgramFolder& folder,
+                       const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown) {
+    designJob(parent, print::payrollDetailDesign(db, folder, lastRefresh, std::move(shown)));
+}
+
+void exportBankFile(QWidget* parent, Database& db, const Dataset& shown) {
+    const Outcome<payroll::BankFile> file = payroll::bankFile(db, shown);
+    if (!file) {
+        if (!file.isSilent()) prompter().message(parent, file.message());
+        return;
+    }
+    const QString path = prompter().saveFile(parent, QStringLiteral("导出银行代发文件"), QDir::homePath(),
+                                             QStringLiteral("CSV 文件 (*.csv);;Excel 文件 (*.xlsx)"));
+    if (path.isEmpty()) return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool xlsx = suffix == QLatin1String("xlsx");
+    const QString target = xlsx || suffix == QLatin1String("csv") ? path : path + QStringLiteral(".csv");
+    const report::TableWriter write = [&](payroll::TableSink& sink) {
+        payroll::writeBankFile(file.value(), sink);
+    };
+    {
+        const BusyCursor busy;
+        if (xlsx)
+            report::writeXlsxFile(target, QStringLiteral("银行代发"), write);
+        else
+            report::writeCsvFile(target, write);
+        payroll::logBankFile(db, file.value(), QDir::toNativeSeparators(target));
+    }
+    prompter().message(parent,
+                       QStringLiteral("已导出银行代发文件: %1 笔, 合计 %2 元\n%3")
+                           .arg(file.value().transfers.size())
+                           .arg(QString::number(static_cast<double>(file.value().totalCents) / 100.0, 'f', 2),
+                                QDir::toNativeSeparators(target)));
 }
 
 void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,

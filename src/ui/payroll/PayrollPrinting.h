@@ -31,6 +31,15 @@ void printPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, Pa
 void designPayroll(QWidget* parent, Database& db, const ProgramFolder& folder, PayrollSheet sheet,
                    const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown);
 
+// 打印工资明细条 and 设计工资明细条格式: the detail slips of the list as shown (gzbmx.rmf).
+void printDetailSlips(QWidget* parent, Database& db, const ProgramFolder& folder,
+                      const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown);
+void designDetailSlips(QWidget* parent, Database& db, const ProgramFolder& folder,
+                       const payroll::Filter& lastRefresh, std::shared_ptr<const Dataset> shown);
+// 导出银行代发文件: the transfers of the list as shown, refused as a list of the employees without an
+// account before a file is asked for; then a CSV or XLSX file the clerk chooses, and what it holds.
+void exportBankFile(QWidget* parent, Database& db, const Dataset& shown);
+
 // 打印 of a summary: the refresh into `list` with every column, `refreshed` called with its totals
 // (so the window shows what is printed), then the preview.
 void printSummary(QWidget* parent, Database& db, const ProgramFolder& folder, const DocumentKind& kind,

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -53,6 +54,7 @@ PayrollWindow::PayrollWindow(const MasterContext& ctx, QWidget* parent)
     });
     connect(grid_, &QTableView::doubleClicked, this, [this] { guarded(this, [this] { openEditor(); }); });
     buildMenu();
+    buildSlipAndBankMenu();
 
     for (const char* caption :
          {"合计人数", "计件合计", "计时合计", "计分合计", "加班合计", "应发合计", "实发合计"})
@@ -91,6 +93,17 @@ void PayrollWindow::buildMenu() {
     add(QStringLiteral("显示已发工资"), [this] { refresh(payroll::Mode::Paid); });
     add(QStringLiteral("显示未发工资"), [this] { refresh(payroll::Mode::Unpaid); });
     add(QStringLiteral("清除当前工资"), [this] { clearPeriod(); });
+}
+
+void PayrollWindow::buildSlipAndBankMenu() {
+    menu_->addSeparator();
+    addMenuAction(QStringLiteral("打印工资明细条"),
+                  [this] { printDetailSlips(this, ctx_.db, ctx_.folder, lastRefresh_, list_); });
+    addMenuAction(QStringLiteral("设计工资明细条格式"),
+                  [this] { designDetailSlips(this, ctx_.db, ctx_.folder, lastRefresh_, list_); });
+    addMenuAction(QStringLiteral("恢复工资明细条默认样式"),
+                  [this] { restoreTemplate(this, ctx_.folder, print::detailSlipsTemplateName()); });
+    addMenuAction(QStringLiteral("导出银行代发文件"), [this] { exportBankFile(this, ctx_.db, *list_); });
 }
 
 void PayrollWindow::start() {

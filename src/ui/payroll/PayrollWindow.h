@@ -62,6 +62,8 @@ private:
     void showTotals(const payroll::Totals& t);
     void reloadGrid();
     void buildMenu();
+    // 打印工资明细条, 设计工资明细条格式, 恢复工资明细条默认样式, 导出银行代发文件.
+    void buildSlipAndBankMenu();
 
     std::shared_ptr<Dataset> list_;
     payroll::Mode mode_ = payroll::Mode::Current;
