@@ -9,7 +9,7 @@
 #include "core/payroll/TableOutput.h"
 #include "core/session/Password.h"
 #include "core/wages/DocumentKind.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ int cmdInit(Context& ctx) {
     const bool existed = QFileInfo::exists(ctx.folder.dataFile());
     const Database& db = ctx.db();
     ctx.folder.ensureLayout();
-    report::installFactoryTemplates(ctx.folder);
+    print::installFactoryTemplates(ctx.folder);
     // On the server there is no data file in the folder: the database is named instead, as info
     // names it.
     if (db.isServer()) {

@@ -6,9 +6,9 @@
 #include "core/master/ReportTables.h"
 #include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
 #include "report/Engine.h"
-#include "report/Factory.h"
 #include "report/Output.h"
 
 #include <QFileInfo>
@@ -34,7 +34,7 @@ std::shared_ptr<report::DataSource> query(Database& db, const QString& sql, cons
 }
 
 PrintJob job(const ProgramFolder& folder, const QString& name, bool opensOptions) {
-    return {name, report::templatePath(folder, name), opensOptions};
+    return {name, print::templatePath(folder, name), opensOptions};
 }
 
 // Channels 3 to 5. The company row is open for the whole run; it is read afresh, so a print shows
