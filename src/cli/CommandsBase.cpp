@@ -4,10 +4,10 @@
 #include "core/data/DataFile.h"
 #include "core/data/Dataset.h"
 #include "core/data/Numbering.h"
+#include "core/data/Password.h"
 #include "core/data/Schema.h"
 #include "core/maintenance/SqlConsole.h"
 #include "core/payroll/TableOutput.h"
-#include "core/session/Password.h"
 #include "core/wages/DocumentKind.h"
 #include "print/Templates.h"
 

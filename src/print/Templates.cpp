@@ -1,6 +1,6 @@
 #include "print/Templates.h"
 
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 namespace gz::print {
 
