@@ -13,7 +13,7 @@
 #include "core/data/Dataset.h"
 #include "core/session/RunValues.h"
 #include "print/Prints.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "report/Output.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/wages/DocumentEntryWindow.h"
@@ -47,7 +47,7 @@ struct Plant : gz::bench::WritableFactory {
             std::make_unique<MasterContext>(MasterContext{*db, ProgramFolder(dir.path()), QDate(2025, 7, 1)});
         runValues().operatorNumber = QStringLiteral("813");
         setPrompter(&prompter);
-        report::installFactoryTemplates(ctx->folder);
+        print::installFactoryTemplates(ctx->folder);
         QElapsedTimer t;
         t.start();
         const auto processes = [&] {

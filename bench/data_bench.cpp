@@ -6,8 +6,8 @@
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
 #include "core/data/OwnSchema.h"
+#include "core/data/ProgramFolder.h"
 #include "core/data/Upgrade.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -14,7 +14,7 @@
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 #include "core/session/RunValues.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/wages/DocumentEntryWindow.h"

@@ -14,10 +14,10 @@
 #include "core/data/EngineCopy.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/Backup.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
-#include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
 #include "core/wages/DocumentSession.h"
 

@@ -17,9 +17,9 @@
 #include "core/data/DataFileCare.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/Compact.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Memory.h"
+#include "core/data/ProgramFolder.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/Summary.h"
-#include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
 
 #include <QTemporaryDir>

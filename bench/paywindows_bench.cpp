@@ -12,7 +12,7 @@
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Memory.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 #include "core/session/RunValues.h"
 #include "ui/payroll/PayrollEditWindow.h"
 #include "ui/payroll/PayrollWindow.h"

@@ -5,11 +5,11 @@
 #include "bench/common/FactoryGenerator.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
+#include "core/data/ProgramFolder.h"
 #include "core/payroll/DetailSlips.h"
 #include "core/payroll/Payroll.h"
-#include "core/session/ProgramFolder.h"
 #include "print/Prints.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ struct Factory {
     Factory() {
         gz::bench::copyFactoryTo(dir.path());
         db = Database::open(ProgramFolder(dir.path()).dataFile());
-        report::installFactoryTemplates(ProgramFolder(dir.path()));
+        print::installFactoryTemplates(ProgramFolder(dir.path()));
         march.from = QDate(2025, 3, 1);
         march.to = QDate(2025, 3, 31);
         payroll::openList(*db, march, *list);

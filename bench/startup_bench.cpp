@@ -5,7 +5,7 @@
 
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 

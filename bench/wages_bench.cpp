@@ -7,9 +7,9 @@
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
 #include "core/data/Numbering.h"
+#include "core/data/ProgramFolder.h"
 #include "core/io/TableFile.h"
 #include "core/master/MasterImport.h"
-#include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentSession.h"
 
 #include <QCoreApplication>

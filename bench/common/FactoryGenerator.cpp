@@ -3,8 +3,8 @@
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
 #include "core/data/Numbering.h"
+#include "core/data/ProgramFolder.h"
 #include "core/data/Schema.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDate>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "bench/common/FactoryGenerator.h"
 #include "core/data/Database.h"
 #include "core/data/Numbering.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
 
 #include <QTemporaryDir>

@@ -18,9 +18,9 @@
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
 #include "core/data/Memory.h"
+#include "core/data/ProgramFolder.h"
 #include "core/session/InstanceLock.h"
-#include "core/session/ProgramFolder.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/common/ErrorReporting.h"
@@ -109,11 +109,11 @@ int main(int argc, char** argv) {
     if (designing) {
         QString file = designPath;
         if (QFileInfo(file).isRelative() && !file.contains(u'/') && !QFileInfo::exists(file))
-            file = gz::report::templatePath(folder, file);
+            file = gz::print::templatePath(folder, file);
         return gz::ui::guarded(nullptr,
                                [&] {
                                    gz::OpenResult data = gz::openDataFile(folder, day);
-                                   gz::report::installFactoryTemplates(folder);
+                                   gz::print::installFactoryTemplates(folder);
                                    gz::ui::runDesignCommand(*data.db, QFileInfo(file).absoluteFilePath());
                                })
                    ? 0
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     // The shipped report templates are put in place where missing (a new program folder).
     auto opening = std::async(std::launch::async, [folder, day] {
         gz::OpenResult r = gz::openDataFile(folder, day);
-        gz::report::installFactoryTemplates(folder);
+        gz::print::installFactoryTemplates(folder);
         return r;
     });
     gz::ui::MainWindow w(folder, day);

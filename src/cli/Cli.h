@@ -4,7 +4,7 @@
 
 #include "core/Outcome.h"
 #include "core/data/Database.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QStringList>
 #include <QTextStream>

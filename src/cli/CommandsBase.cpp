@@ -4,12 +4,12 @@
 #include "core/data/DataFile.h"
 #include "core/data/Dataset.h"
 #include "core/data/Numbering.h"
+#include "core/data/Password.h"
 #include "core/data/Schema.h"
 #include "core/maintenance/SqlConsole.h"
 #include "core/payroll/TableOutput.h"
-#include "core/session/Password.h"
 #include "core/wages/DocumentKind.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ int cmdInit(Context& ctx) {
     const bool existed = QFileInfo::exists(ctx.folder.dataFile());
     const Database& db = ctx.db();
     ctx.folder.ensureLayout();
-    report::installFactoryTemplates(ctx.folder);
+    print::installFactoryTemplates(ctx.folder);
     // On the server there is no data file in the folder: the database is named instead, as info
     // names it.
     if (db.isServer()) {

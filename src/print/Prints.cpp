@@ -3,13 +3,13 @@
 #include "core/bundles/Badges.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
+#include "core/data/ProgramFolder.h"
 #include "core/master/ReportTables.h"
 #include "core/payroll/DetailSlips.h"
-#include "core/session/ProgramFolder.h"
 #include "core/wages/DocumentKind.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
 #include "report/Engine.h"
-#include "report/Factory.h"
 #include "report/Output.h"
 
 #include <QFileInfo>
@@ -35,7 +35,7 @@ std::shared_ptr<report::DataSource> query(Database& db, const QString& sql, cons
 }
 
 PrintJob job(const ProgramFolder& folder, const QString& name, bool opensOptions) {
-    return {name, report::templatePath(folder, name), opensOptions};
+    return {name, print::templatePath(folder, name), opensOptions};
 }
 
 // Channels 3 to 5. The company row is open for the whole run; it is read afresh, so a print shows

@@ -2,7 +2,6 @@
 #include "report/Template.h"
 
 #include "core/data/Errors.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +40,8 @@ QByteArray factoryTemplate(const QString& fileName) {
     return f.readAll();
 }
 
-QString templatePath(const ProgramFolder& folder, const QString& fileName) {
-    return QDir(folder.reportDir()).filePath(fileName);
+QString templatePath(const TemplateFolders& folders, const QString& fileName) {
+    return QDir(folders.working).filePath(fileName);
 }
 
 namespace {
@@ -63,13 +62,9 @@ QByteArray shippedFile(const QString& sharedDir, const QString& subdir, const QS
 
 } // namespace
 
-QStringList installFactoryTemplates(const ProgramFolder& folder) {
-    return installFactoryTemplates(folder, ProgramFolder::sharedFilesDir());
-}
-
-QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& sharedDir) {
+QStringList installFactoryTemplates(const TemplateFolders& folders, const QString& sharedDir) {
     QStringList written;
-    for (const QString& dir : {folder.factoryReportDir(), folder.reportDir()})
+    for (const QString& dir : {folders.factory, folders.working})
         if (!QDir().mkpath(dir))
             throw fileError(QStringLiteral("文件夹 %1 无法建立").arg(QDir::toNativeSeparators(dir)));
     for (const QString& name : factoryTemplateNames()) {
@@ -80,14 +75,14 @@ QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& 
         if (starting.isEmpty()) starting = bytes;
         // The factory copies always hold the shipped text, but an unchanged copy is left alone: the
         // program runs this at every start, and rewriting every file each time costs the disk.
-        const QString factory = QDir(folder.factoryReportDir()).filePath(name);
+        const QString factory = QDir(folders.factory).filePath(name);
         QFile current(factory);
         if (!current.open(QIODevice::ReadOnly) || current.readAll() != bytes) {
             current.close();
             writeFile(factory, bytes);
             written << factory;
         }
-        const QString working = QDir(folder.reportDir()).filePath(name);
+        const QString working = QDir(folders.working).filePath(name);
         if (!QFileInfo::exists(working)) {
             writeFile(working, starting);
             written << working;
@@ -96,24 +91,20 @@ QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& 
     return written;
 }
 
-QString restoreFactoryTemplate(const ProgramFolder& folder, const QString& fileName) {
+Outcome<> restoreFactoryTemplate(const TemplateFolders& folders, const QString& fileName) {
     // Only a plain file name: a restore never reaches outside the two folders.
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\') ||
         fileName.startsWith(u'.'))
-        return msg::restoreFailed();
-    QFile source(QDir(folder.factoryReportDir()).filePath(fileName));
-    if (!source.open(QIODevice::ReadOnly)) return msg::restoreFailed();
+        return refuse(msg::restoreFailed());
+    QFile source(QDir(folders.factory).filePath(fileName));
+    if (!source.open(QIODevice::ReadOnly)) return refuse(msg::restoreFailed());
     const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) return msg::restoreFailed();
-    if (!QDir().mkpath(folder.reportDir())) return msg::restoreFailed();
-    QSaveFile target(QDir(folder.reportDir()).filePath(fileName));
+    if (source.error() != QFileDevice::NoError) return refuse(msg::restoreFailed());
+    if (!QDir().mkpath(folders.working)) return refuse(msg::restoreFailed());
+    QSaveFile target(QDir(folders.working).filePath(fileName));
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !commitWhole(target))
-        return msg::restoreFailed();
-    return msg::restoreDone();
-}
-
-bool restoreSucceeded(const QString& message) {
-    return message == msg::restoreDone();
+        return refuse(msg::restoreFailed());
+    return {};
 }
 
 } // namespace gz::report

@@ -3,14 +3,20 @@
 // every print and design command uses, report0/ the factory copies that only the restore
 // commands read.
 
+#include "core/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
-namespace gz {
-class ProgramFolder;
-}
-
 namespace gz::report {
+
+// Where a plant keeps its templates: the working copies every print and design uses, and the
+// factory copies only the restore commands read. The engine knows these two folders, not the
+// program folder around them.
+struct TemplateFolders {
+    QString working; // report/
+    QString factory; // report0/
+};
 
 // The file names of the templates the system prints from.
 QStringList factoryTemplateNames();
@@ -20,13 +26,12 @@ QByteArray factoryTemplate(const QString& fileName);
 // Writes the shipped templates into report0/ (always: they are the factory copies) and into
 // report/ where a file of that name is missing; a working template is never overwritten.
 // Returns the files written; raises the file error when a folder or file cannot be written.
-// The shipped templates are the installed package's (sharedDir's report0/ and report/, see
-// ProgramFolder::sharedFilesDir()) where it has them, else the copies built into the program.
-QStringList installFactoryTemplates(const ProgramFolder& folder);
-QStringList installFactoryTemplates(const ProgramFolder& folder, const QString& sharedDir);
+// The shipped templates are an installed package's (sharedDir's report0/ and report/) where it has
+// them, else the copies built into the program.
+QStringList installFactoryTemplates(const TemplateFolders& folders, const QString& sharedDir);
 
-// The working template's path: the program folder's report/ plus the file name.
-QString templatePath(const ProgramFolder& folder, const QString& fileName);
+// The working template's path: the working folder plus the file name.
+QString templatePath(const TemplateFolders& folders, const QString& fileName);
 
 namespace msg {
 inline QString restoreQuestion() {
@@ -42,9 +47,8 @@ inline QString restoreFailed() {
 
 // Copies report0/fileName over report/fileName. The copy goes through a temporary file that is
 // renamed into place, so when anything fails (the factory copy missing, a write error) the
-// working template stays as it was. Returns the message to show: msg::restoreDone() or
-// msg::restoreFailed().
-QString restoreFactoryTemplate(const ProgramFolder& folder, const QString& fileName);
-bool restoreSucceeded(const QString& message);
+// working template stays as it was and the outcome is refused with msg::restoreFailed(); on
+// success the caller tells msg::restoreDone().
+Outcome<> restoreFactoryTemplate(const TemplateFolders& folders, const QString& fileName);
 
 } // namespace gz::report

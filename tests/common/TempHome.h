@@ -6,7 +6,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QDate>
 #include <QFile>

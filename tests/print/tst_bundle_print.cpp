@@ -9,8 +9,8 @@
 #include "core/bundles/Scanning.h"
 #include "core/wages/WagesFixture.h"
 #include "print/Prints.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
-#include "report/Factory.h"
 #include "report/Output.h"
 
 #include <QDir>
@@ -70,11 +70,11 @@ private slots:
     void printedCodesScanBackIntoPay() {
         QFETCH(QString, symbology);
         Factory f;
-        report::installFactoryTemplates(f.home.folder());
+        print::installFactoryTemplates(f.home.folder());
         if (symbology != QLatin1String("code128")) {
             // The clerk's choice in the designer: the working templates print QR instead.
             for (const QString& name : {print::bundleTemplateName(), print::badgeTemplateName()}) {
-                const QString path = report::templatePath(f.home.folder(), name);
+                const QString path = print::templatePath(f.home.folder(), name);
                 QFile t(path);
                 QVERIFY(t.open(QIODevice::ReadOnly));
                 QByteArray xml =
@@ -142,7 +142,7 @@ private slots:
     // price; 1 ticket per 8-process bundle half a page; nothing outside the paper.
     void ticketSheetShowsEachCoupon() {
         Factory f;
-        report::installFactoryTemplates(f.home.folder());
+        print::installFactoryTemplates(f.home.folder());
         bundles::NewBatch b;
         b.style = QStringLiteral("T-100");
         b.colour = QStringLiteral("红/XL");

@@ -7,8 +7,8 @@
 #include "core/data/Errors.h"
 #include "core/wages/DocumentKind.h"
 #include "print/Prints.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
-#include "report/Factory.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +180,7 @@ class TstPrints : public QObject {
 private slots:
     void initTestCase() {
         home_ = std::make_unique<test::TempHome>();
-        report::installFactoryTemplates(folder());
+        print::installFactoryTemplates(folder());
         Database& d = db();
         d.exec(QStringLiteral("UPDATE company SET name = :p1"), {QStringLiteral("星光玩具厂")});
         test::insertRow(
@@ -456,7 +456,7 @@ private slots:
     void printedPayAddsUp() {
         test::TempHome home;
         Database& d = home.db();
-        report::installFactoryTemplates(home.folder());
+        print::installFactoryTemplates(home.folder());
         struct Row {
             const char *gh, *workshop;
             double basegz, jge, spellje, pointje, overje;
@@ -528,7 +528,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(old);
         }
-        report::installFactoryTemplates(home.folder());
+        print::installFactoryTemplates(home.folder());
         QFile kept(own);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), old);
@@ -536,8 +536,8 @@ private slots:
         QFile factory(QDir(home.folder().factoryReportDir()).filePath(QStringLiteral("gzbt.rmf")));
         QVERIFY(factory.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(factory.readAll()).contains(QStringLiteral("[RMDBDataSet1.boardwages]")));
-        QVERIFY(report::restoreSucceeded(
-            report::restoreFactoryTemplate(home.folder(), QStringLiteral("gzbt.rmf"))));
+        QVERIFY(report::restoreFactoryTemplate(print::templateFolders(home.folder()),
+                                               QStringLiteral("gzbt.rmf")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), report::factoryTemplate(QStringLiteral("gzbt.rmf")));
     }
@@ -548,7 +548,7 @@ private slots:
     void detailSlipsAddUpOnPaper() {
         test::TempHome home;
         Database& d = home.db();
-        report::installFactoryTemplates(home.folder());
+        print::installFactoryTemplates(home.folder());
         const QString jj = QStringLiteral("jjgzdetail");
         struct Piece {
             const char* gh;

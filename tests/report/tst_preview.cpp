@@ -150,8 +150,9 @@ private slots:
 
     void restoreAsksFirst() {
         test::TempHome home;
-        installFactoryTemplates(home.folder());
-        const QString working = templatePath(home.folder(), QStringLiteral("gzb.rmf"));
+        const TemplateFolders folders{home.folder().reportDir(), home.folder().factoryReportDir()};
+        installFactoryTemplates(folders, {});
+        const QString working = templatePath(folders, QStringLiteral("gzb.rmf"));
         auto writeDesigned = [&] {
             QFile f(working);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -17,6 +17,12 @@ using namespace gz;
 using namespace gz::report;
 
 namespace {
+TemplateFolders folders(const test::TempHome& home) {
+    return {home.folder().reportDir(), home.folder().factoryReportDir()};
+}
+} // namespace
+
+namespace {
 
 const char* const kNewer = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report version="3" title="样表" font="WenQuanYi Micro Hei" author="newer program">
@@ -156,11 +162,11 @@ private slots:
 
     void installWritesFactoryCopiesAndKeepsWorkingOnes() {
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
+        const TemplateFolders f = folders(home);
         write(templatePath(f, QStringLiteral("gzb.rmf")), "<report title=\"designed\"/>");
-        const QStringList written = installFactoryTemplates(f);
+        const QStringList written = installFactoryTemplates(f, {});
         for (const QString& name : factoryTemplateNames()) {
-            QCOMPARE(read(QDir(f.factoryReportDir()).filePath(name)), factoryTemplate(name));
+            QCOMPARE(read(QDir(f.factory).filePath(name)), factoryTemplate(name));
             QVERIFY(QFile::exists(templatePath(f, name)));
             // Every shipped template is one the engine reads.
             parseTemplate(factoryTemplate(name), name);
@@ -174,11 +180,11 @@ private slots:
 
     void installAgainRewritesOnlyChangedFactoryCopies() {
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
-        installFactoryTemplates(f);
-        const QString damaged = QDir(f.factoryReportDir()).filePath(QStringLiteral("gzbt.rmf"));
+        const TemplateFolders f = folders(home);
+        installFactoryTemplates(f, {});
+        const QString damaged = QDir(f.factory).filePath(QStringLiteral("gzbt.rmf"));
         write(damaged, "broken");
-        const QStringList again = installFactoryTemplates(f);
+        const QStringList again = installFactoryTemplates(f, {});
         QCOMPARE(again, QStringList{damaged});
         QCOMPARE(read(damaged), factoryTemplate(QStringLiteral("gzbt.rmf")));
     }
@@ -203,11 +209,11 @@ private slots:
         if (shipsWorking) write(shared.filePath(QStringLiteral("report/gzb.rmf")), working);
         if (shipsFactory) write(shared.filePath(QStringLiteral("report0/gzb.rmf")), factory);
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
+        const TemplateFolders f = folders(home);
         installFactoryTemplates(f, shared.path());
         const QByteArray builtIn = factoryTemplate(QStringLiteral("gzb.rmf"));
         const QByteArray expectedFactory = shipsFactory ? factory : builtIn;
-        QCOMPARE(read(QDir(f.factoryReportDir()).filePath(QStringLiteral("gzb.rmf"))), expectedFactory);
+        QCOMPARE(read(QDir(f.factory).filePath(QStringLiteral("gzb.rmf"))), expectedFactory);
         QCOMPARE(read(templatePath(f, QStringLiteral("gzb.rmf"))), shipsWorking ? working : expectedFactory);
         // a template the package does not ship comes from the program
         QCOMPARE(read(templatePath(f, QStringLiteral("gzbs.rmf"))),
@@ -216,11 +222,11 @@ private slots:
 
     void restoreCopiesTheFactoryLayout() {
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
-        installFactoryTemplates(f);
+        const TemplateFolders f = folders(home);
+        installFactoryTemplates(f, {});
         const QString working = templatePath(f, QStringLiteral("gzb.rmf"));
         write(working, "<report title=\"designed\"/>");
-        QCOMPARE(restoreFactoryTemplate(f, QStringLiteral("gzb.rmf")), QStringLiteral("默认报表恢复完毕！ "));
+        QVERIFY(restoreFactoryTemplate(f, QStringLiteral("gzb.rmf")));
         QCOMPARE(read(working), factoryTemplate(QStringLiteral("gzb.rmf")));
     }
 
@@ -233,11 +239,12 @@ private slots:
     void restoreWithoutFactoryCopyLeavesTheWorkingTemplate() {
         QFETCH(QString, name);
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
+        const TemplateFolders f = folders(home);
         const QString working = templatePath(f, QStringLiteral("gzbs.rmf"));
         write(working, "<report title=\"designed\"/>");
-        QFile::remove(QDir(f.factoryReportDir()).filePath(QStringLiteral("gzbs.rmf")));
-        QCOMPARE(restoreFactoryTemplate(f, name), QStringLiteral("请检查本系统的默认报表是否存在！ "));
+        QFile::remove(QDir(f.factory).filePath(QStringLiteral("gzbs.rmf")));
+        QCOMPARE(restoreFactoryTemplate(f, name).message(),
+                 QStringLiteral("请检查本系统的默认报表是否存在！ "));
         QCOMPARE(read(working), QByteArray("<report title=\"designed\"/>"));
     }
 
@@ -251,8 +258,8 @@ private slots:
     void writeThatFailsKeepsTheOldFile() {
         QFETCH(bool, restore);
         test::TempHome home;
-        const ProgramFolder& f = home.folder();
-        installFactoryTemplates(f);
+        const TemplateFolders f = folders(home);
+        installFactoryTemplates(f, {});
         const QString working = templatePath(f, QStringLiteral("gzb.rmf"));
         write(working, "<report title=\"designed\"/>");
         const Template t =
@@ -267,7 +274,7 @@ private slots:
         bool threw = false;
         QString said;
         if (restore) {
-            said = restoreFactoryTemplate(f, QStringLiteral("gzb.rmf"));
+            said = restoreFactoryTemplate(f, QStringLiteral("gzb.rmf")).message();
         } else {
             try {
                 saveTemplate(t, working);
@@ -283,7 +290,7 @@ private slots:
         else
             QVERIFY2(threw && said.contains(QStringLiteral("无法写入")), qPrintable(said));
         QCOMPARE(read(working), QByteArray("<report title=\"designed\"/>"));
-        QCOMPARE(QDir(f.reportDir()).entryList(QDir::Files).size(), factoryTemplateNames().size());
+        QCOMPARE(QDir(f.working).entryList(QDir::Files).size(), factoryTemplateNames().size());
     }
 };
 

@@ -7,7 +7,7 @@
 #include "MasterFixture.h"
 #include "common/Rows.h"
 #include "core/data/Dataset.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "report/Prepared.h"
 #include "ui/reports/PreviewWindow.h"
 
@@ -18,7 +18,7 @@ namespace gz::test {
 
 struct PayrollFixture : MasterFixture {
     PayrollFixture() {
-        report::installFactoryTemplates(home.folder());
+        print::installFactoryTemplates(home.folder());
         struct Row {
             const char *gh, *xm, *dep, *etdate;
             double basegz, jge, spellje, pointje;

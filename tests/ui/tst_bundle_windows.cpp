@@ -7,7 +7,7 @@
 #include "core/bundles/Codes.h"
 #include "core/bundles/Scanning.h"
 #include "core/wages/DocumentKind.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "ui/bundles/BundleWindows.h"
 #include "ui/master/MasterWidgets.h"
 #include "ui/wages/DocumentEntryWindow.h"
@@ -133,7 +133,7 @@ private slots:
     void voidPrintAndStillOut() {
         MasterFixture f;
         CloseWindows closing;
-        report::installFactoryTemplates(f.home.folder());
+        print::installFactoryTemplates(f.home.folder());
         const QStringList numbers = issue(f, 3);
         auto* list = new BundleListWindow(f.ctx);
         test::open(list);

@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "common/TempHome.h"
 #include "core/data/Database.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 #include "core/session/RunValues.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"

@@ -2,7 +2,7 @@
 // commands of the main window (menu, tool bar, navigation pictures).
 
 #include "MasterFixture.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"

@@ -5,7 +5,7 @@
 #include "MasterFixture.h"
 #include "core/master/Lookup.h"
 #include "core/wages/DocumentSession.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "ui/common/InputMethods.h"
 #include "ui/master/DepartmentWindows.h"
 #include "ui/master/EmployeeWindows.h"
@@ -413,7 +413,7 @@ private slots:
 
     void printedList() {
         MasterFixture f;
-        report::installFactoryTemplates(f.home.folder());
+        print::installFactoryTemplates(f.home.folder());
         QStringList texts;
         setModalHook([&](QDialog* d) {
             if (auto* p = qobject_cast<PreviewWindow*>(d))

@@ -5,8 +5,8 @@
 #include "common/TempHome.h"
 #include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
+#include "core/data/Password.h"
 #include "core/io/TableFile.h"
-#include "core/session/Password.h"
 #include "ui/app/MainWindow.h"
 #include "ui/maintenance/OperationLogWindow.h"
 

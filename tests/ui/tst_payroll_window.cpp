@@ -7,7 +7,7 @@
 #include "ui/common/DatasetModel.h"
 #include "ui/master/MasterListWindow.h"
 
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"

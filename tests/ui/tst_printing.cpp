@@ -6,8 +6,8 @@
 #include "core/data/Errors.h"
 #include "core/wages/DocumentKind.h"
 #include "print/Prints.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
-#include "report/Factory.h"
 #include "ui/designer/DesignerWindow.h"
 #include "ui/designer/FieldList.h"
 #include "ui/reports/PreviewWindow.h"
@@ -56,7 +56,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         home_ = std::make_unique<test::TempHome>();
-        report::installFactoryTemplates(home_->folder());
+        print::installFactoryTemplates(home_->folder());
         home_->db().exec(QStringLiteral("UPDATE company SET name = :p1"), {QStringLiteral("星光玩具厂")});
         home_->db().exec(QStringLiteral("INSERT INTO employee (intno, id, name) VALUES ('000001', '0001', "
                                         "'张三')"));
@@ -105,7 +105,7 @@ private slots:
 
     // The engine's errors go on to the error handler; no preview opens.
     void aMissingTemplateIsAnErrorNamingIt() {
-        QFile::remove(report::templatePath(home_->folder(), QStringLiteral("gzbt.rmf")));
+        QFile::remove(print::templatePath(home_->folder(), QStringLiteral("gzbt.rmf")));
         payroll::Filter f;
         f.from = QDate(2025, 3, 1);
         f.to = QDate(2025, 3, 31);
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(ui_->dialogs, QStringList{QStringLiteral("gz::ui::DesignerWindow")});
         QCOMPARE(designed_.size(), 1);
         QCOMPARE(designed_[0].parent, &window);
-        QCOMPARE(designed_[0].path, report::templatePath(home_->folder(), QStringLiteral("gzbf.rmf")));
+        QCOMPARE(designed_[0].path, print::templatePath(home_->folder(), QStringLiteral("gzbf.rmf")));
         QVERIFY(designed_[0].listBound);
         QVERIFY(previews_.isEmpty());
     }
@@ -144,7 +144,7 @@ private slots:
     // itself: another plant's previews keep their own, and nothing goes to the user's settings.
     void previewSettingsStayInTheirProgramFolder() {
         test::TempHome other;
-        report::installFactoryTemplates(other.folder());
+        print::installFactoryTemplates(other.folder());
         QTemporaryDir exports;
         const QString exported = exports.filePath(QStringLiteral("list.pdf"));
         QStringList zooms;
@@ -173,7 +173,7 @@ private slots:
 
         const QString file = QDir(home_->folder().reportDir()).filePath(QStringLiteral("preview.ini"));
         QCOMPARE(
-            ui::previewSettingsFile(report::templatePath(home_->folder(), QStringLiteral("employee.rmf"))),
+            ui::previewSettingsFile(print::templatePath(home_->folder(), QStringLiteral("employee.rmf"))),
             file);
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("exportDir")).toString(),
                  QFileInfo(exported).absolutePath());

@@ -6,7 +6,7 @@
 #include "MasterFixture.h"
 #include "common/Outcomes.h"
 #include "core/wages/DocumentKind.h"
-#include "report/Factory.h"
+#include "print/Templates.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"
@@ -836,7 +836,7 @@ private slots:
         QFETCH(int, previews);
         MasterFixture f;
         CloseWindows closing;
-        report::installFactoryTemplates(f.home.folder());
+        print::installFactoryTemplates(f.home.folder());
         auto* list = new DocumentListWindow(f.ctx, documentKind(kind));
         test::open(list);
         DocumentEntryWindow* e =

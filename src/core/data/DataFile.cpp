@@ -3,8 +3,8 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/OwnSchema.h"
+#include "core/data/ProgramFolder.h"
 #include "core/data/Schema.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

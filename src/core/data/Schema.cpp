@@ -2,7 +2,7 @@
 
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 
 #include <QHash>
 #include <algorithm>

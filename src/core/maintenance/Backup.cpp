@@ -5,9 +5,9 @@
 #include "core/data/Database.h"
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/Compact.h"
 #include "core/maintenance/SafeFile.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

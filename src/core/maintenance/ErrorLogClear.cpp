@@ -1,7 +1,7 @@
 #include "core/maintenance/ErrorLogClear.h"
 
 #include "core/data/Database.h"
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QFile>
 

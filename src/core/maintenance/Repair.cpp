@@ -6,8 +6,8 @@
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/data/OwnSchema.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/SafeFile.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,11 +7,11 @@
 #include "core/data/EngineCopy.h"
 #include "core/data/Errors.h"
 #include "core/data/OwnSchema.h"
+#include "core/data/ProgramFolder.h"
 #include "core/data/Schema.h"
 #include "core/data/Upgrade.h"
 #include "core/maintenance/Backup.h"
 #include "core/maintenance/SafeFile.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
 #include "core/data/Numbering.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/FolderCopy.h"
 #include "core/maintenance/SafeFile.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
+#include "core/data/ProgramFolder.h"
 #include "core/master/BankAccounts.h"
 #include "core/master/Leaving.h"
 #include "core/master/Lookup.h"
-#include "core/session/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

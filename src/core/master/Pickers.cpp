@@ -1,7 +1,6 @@
 #include "core/master/Pickers.h"
 
 #include "core/data/Dataset.h"
-#include "core/wages/DocumentKind.h"
 
 namespace gz {
 
@@ -40,11 +39,6 @@ bool servesMode(PickerList list, PickerMode mode) {
         return list == PickerList::Employees;
     }
     return false;
-}
-
-std::optional<KindId> documentKindOf(PickerMode mode) {
-    if (const DocumentKind* k = documentKindPicking(mode)) return k->id;
-    return std::nullopt;
 }
 
 DepartmentChoice departmentChoice(const Dataset& rows, int row, PickerMode mode) {

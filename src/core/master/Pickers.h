@@ -6,12 +6,10 @@
 #include "core/master/Lookup.h"
 
 #include <QString>
-#include <optional>
 
 namespace gz {
 
 class Dataset;
-enum class KindId;
 
 enum class PickerMode : int {
     Upkeep = 0,             // not picking: 选中 opens the editor
@@ -32,9 +30,6 @@ enum class PickerList { Departments, Employees, Products, Units }; // Units: upk
 
 // Whether a list serves this mode (every list serves Upkeep).
 bool servesMode(PickerList list, PickerMode mode);
-// The document kind a mode belongs to (6/16 piece-rate, 7/17 points, 8/18 time); nothing for the
-// others.
-std::optional<KindId> documentKindOf(PickerMode mode);
 
 // What choosing a department gives the caller. `boxText` is what the caller's box takes in this
 // mode: the name for the employee editor, the department number everywhere else.

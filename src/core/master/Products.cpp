@@ -6,15 +6,8 @@
 #include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/session/Session.h"
-#include "core/wages/DocumentKind.h"
 
 namespace gz {
-
-QString msg::documentNotOpen(PickerMode mode) {
-    const DocumentKind* kind = documentKindPicking(mode);
-    return (kind ? kind : &documentKind(KindId::Piece))->documentTitle +
-           QStringLiteral("没有打开,不能导入工资单!");
-}
 
 ProductList::ProductList(Database& db)
     : MasterList(db, QStringLiteral("prowork"),
@@ -172,19 +165,6 @@ std::vector<ProductInfo> markedProducts(Database& db, int limit) {
     while (q.next())
         out.push_back(ProductInfo{q.text(0), q.text(1), q.text(2), q.real(3)});
     return out;
-}
-
-Outcome<int> importMarkedProducts(Database& db, PickerMode mode, ProductImportTarget* target) {
-    const std::optional<KindId> kind = documentKindOf(mode);
-    if (!kind || mode == PickerMode::PieceLine || mode == PickerMode::PointsLine ||
-        mode == PickerMode::TimeLine)
-        return stopSilently();
-    if (!target || target->documentKind() != *kind) return refuse(msg::documentNotOpen(mode));
-    // The list reads at most 5000 marked rows; more than 200 are refused before anything changes.
-    const std::vector<ProductInfo> marked = markedProducts(db, 5000);
-    if (int(marked.size()) > kMaxImportedProducts) return refuse(msg::tooManyMarked());
-    if (auto r = target->importProducts(marked); !r) return r.refusal();
-    return int(marked.size());
 }
 
 } // namespace gz

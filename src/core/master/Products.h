@@ -1,7 +1,7 @@
 #pragma once
 // Processed items (prowork) and their processing prices: the list's search, marks and rights, the
-// editor's new, load and save with their checks, the deletes, and the import of the marked items
-// into an open wage document.
+// editor's new, load and save with their checks, the deletes and the marked items that the
+// wage documents import.
 
 #include "core/Outcome.h"
 #include "core/master/Lookup.h"
@@ -53,8 +53,6 @@ inline QString confirmDeleteMarked() {
 inline QString tooManyMarked() {
     return QStringLiteral("选择导出记录太多,不能导出!");
 }
-// "计件工资单没有打开,不能导入工资单!" and its points and time twins.
-QString documentNotOpen(PickerMode mode);
 } // namespace msg
 
 // What the editor's boxes hold, as typed.
@@ -116,25 +114,9 @@ Outcome<int> deleteMarkedProducts(ProductList& list, const QString& operatorPass
                                   const QString& typedPassword, const QString& searchCaption,
                                   const QString& searchText, const Confirm& confirm);
 
-// An open wage document that takes processed items: the document window implements it.
-class ProductImportTarget {
-public:
-    virtual ~ProductImportTarget() = default;
-    // The kind of the document (piece-rate, points, time).
-    virtual KindId documentKind() const = 0;
-    // Puts the items into the document: the first into the line that is current, each followed by
-    // a new line that the next one fills (a piece-rate line also takes the price).
-    virtual Outcome<> importProducts(const std::vector<ProductInfo>& products) = 0;
-};
-
-// How many marked items one import takes at most.
+// How many marked items one import into a wage document takes at most.
 constexpr int kMaxImportedProducts = 200;
 
-// 导出: the marked items into the open document of the mode's kind. No document of that kind open
-// (target null or of another kind): msg::documentNotOpen(mode). More than 200 marked:
-// msg::tooManyMarked(). Modes other than 6, 7 and 8 import nothing (refused silently). The marks
-// stay set. Returns the number of items imported.
-Outcome<int> importMarkedProducts(Database& db, PickerMode mode, ProductImportTarget* target);
 // The marked items in table order (at most `limit`).
 std::vector<ProductInfo> markedProducts(Database& db, int limit);
 

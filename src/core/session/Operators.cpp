@@ -3,7 +3,7 @@
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Numbering.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 #include "core/session/Session.h"
 
 namespace gz {

@@ -2,7 +2,7 @@
 
 #include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 
 namespace gz {
 

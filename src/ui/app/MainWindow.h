@@ -2,7 +2,7 @@
 // The application frame: start-up sequence, menus, tool bar, picture navigation, the run's
 // operator, and the close-time backup.
 
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include "core/data/DataFile.h"
 

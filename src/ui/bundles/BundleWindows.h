@@ -6,6 +6,7 @@
 
 #include "core/bundles/Bundles.h"
 #include "core/master/Products.h"
+#include "core/wages/ProductImport.h"
 #include "ui/master/MasterContext.h"
 
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "ui/dialogs/ErrorDialog.h"
 
 #include "core/data/Database.h"
+#include "core/data/ProgramFolder.h"
 #include "core/maintenance/ErrorLogClear.h"
 #include "core/session/ErrorLog.h"
-#include "core/session/ProgramFolder.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
 #include "ui/common/Windows.h"

@@ -3,7 +3,7 @@
 // file (closed and opened again around a replacement of the file), the program folder, today's
 // date, and whether other windows are open beside the one asking.
 
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QDate>
 #include <functional>

@@ -2,7 +2,7 @@
 // What a master-data window needs from the program: the data file, the program folder (photos,
 // report templates) and today's date.
 
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QDate>
 

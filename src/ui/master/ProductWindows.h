@@ -2,6 +2,7 @@
 // 加工货品资料 (the product list) and 加工货品录入修改 (its editor).
 
 #include "core/master/Products.h"
+#include "core/wages/ProductImport.h"
 #include "ui/master/MasterListWindow.h"
 
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 #include "ui/common/ErrorReporting.h"
 
 #include "core/data/Errors.h"
+#include "print/Templates.h"
 #include "report/Channels.h"
 #include "report/Factory.h"
 #include "ui/common/BusyCursor.h"
@@ -36,10 +37,13 @@ void designJob(QWidget* parent, const print::PrintJob& job) {
 
 bool restoreTemplateAsking(QWidget* parent, const ProgramFolder& folder, const QString& fileName) {
     if (!prompter().okCancel(parent, report::msg::restoreQuestion(), QStringLiteral("提示！"))) return false;
-    const QString outcome = report::restoreFactoryTemplate(folder, fileName);
-    const bool ok = report::restoreSucceeded(outcome);
-    prompter().message(parent, outcome, ok ? Prompter::Icon::Information : Prompter::Icon::Warning);
-    return ok;
+    const Outcome<> restored = report::restoreFactoryTemplate(print::templateFolders(folder), fileName);
+    if (!restored) {
+        prompter().message(parent, restored.message(), Prompter::Icon::Warning);
+        return false;
+    }
+    prompter().message(parent, report::msg::restoreDone(), Prompter::Icon::Information);
+    return true;
 }
 
 int previewFile(const QString& path) {

@@ -1,5 +1,5 @@
 #include "core/data/Errors.h"
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 
 #include <QtTest>
 

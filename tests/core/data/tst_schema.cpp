@@ -1,9 +1,9 @@
 #include "common/TempHome.h"
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
+#include "core/data/Password.h"
 #include "core/data/Schema.h"
 #include "core/data/Upgrade.h"
-#include "core/session/Password.h"
 #include "core/session/Session.h"
 
 #include <QtTest>

@@ -11,6 +11,7 @@
 #include "core/master/Pickers.h"
 #include "core/master/Units.h"
 #include "core/wages/DocumentKind.h"
+#include "core/wages/ProductImport.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "../wages/WagesFixture.h"
 #include "Answers.h"
 #include "core/data/Errors.h"
-#include "core/master/DocumentImport.h"
 #include "core/master/Products.h"
+#include "core/wages/ProductImport.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

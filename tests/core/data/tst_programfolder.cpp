@@ -1,6 +1,6 @@
 // The program folder's places: where an installed program finds the files its package ships.
 
-#include "core/session/ProgramFolder.h"
+#include "core/data/ProgramFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "core/session/Password.h"
+#include "core/data/Password.h"
 
 #include <cstdint>
 
