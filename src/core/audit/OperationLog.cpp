@@ -62,7 +62,7 @@ QStringList kinds() {
             kind::payrollEdit(), kind::paidMark(),    kind::paidUnmark(),     kind::payrollClear(),
             kind::priceChange(), kind::employeeNew(), kind::employeeDelete(), kind::restore(),
             kind::yearEnd(),     kind::initialise(),  kind::compaction(),     kind::login(),
-            kind::failedLogin()};
+            kind::failedLogin(), kind::monthLock(),   kind::monthUnlock(),    kind::floorTopUp()};
 }
 
 void setWriting(bool on) {

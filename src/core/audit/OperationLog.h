@@ -73,6 +73,16 @@ inline QString login() {
 inline QString failedLogin() {
     return QStringLiteral("登录失败");
 }
+// Locked payroll months and the legal floor.
+inline QString monthLock() {
+    return QStringLiteral("锁定工资");
+}
+inline QString monthUnlock() {
+    return QStringLiteral("解除锁定");
+}
+inline QString floorTopUp() {
+    return QStringLiteral("补足最低工资");
+}
 } // namespace kind
 // Every kind, in the order the window's kind filter offers them.
 QStringList kinds();

@@ -110,6 +110,10 @@ const RawTable kTables[] = {
     // transaction of each change; kept by the year-end.
     {"oplog+", "id a 序号;optime d 时间;opno t3 操作员;opname t10 姓名;machine t64 机器;kind t20 类别;"
                "what m 内容;oldvalue m 原值;newvalue m 新值"},
+    // Locked payroll months (one row each, who locked it and when) and the payroll's own settings
+    // by name (the legal monthly floor), so that the stored config table stays as it was.
+    {"paylock+", "nf t8 年;yf t4 月;opno t3 操作员;locktime d 锁定时间"},
+    {"payoption+", "name t30 名称;value t50 值"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -268,6 +272,8 @@ const char* const kIndexes[] = {
     // A coupon goes into one document line in the life of the data file.
     "!couponscan(bundleno,seq)",
     "couponscan(mainintno)",
+    "!paylock(nf,yf)",
+    "!payoption(name)",
 };
 
 } // namespace

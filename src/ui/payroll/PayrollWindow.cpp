@@ -146,14 +146,23 @@ void PayrollWindow::markPaid(bool paid) {
     if (!prompter().okCancel(this, paid ? payroll::msg::confirmMarkPaid() : payroll::msg::confirmUnmarkPaid(),
                              QStringLiteral("提示！")))
         return;
-    payroll::markPaid(ctx_.db, filterFromBoxes(mode_), paid, list_.get());
+    if (const Outcome<int> marked = payroll::markPaid(ctx_.db, filterFromBoxes(mode_), paid, list_.get());
+        !marked) {
+        prompter().message(this, marked.message(), Prompter::Icon::Warning);
+        return;
+    }
     reloadGrid();
 }
 
 void PayrollWindow::clearPeriod() {
     if (!guard(true)) return;
     if (!prompter().okCancel(this, payroll::msg::confirmClear(), QStringLiteral("提示！"))) return;
-    payroll::clearPeriod(ctx_.db, filterFromBoxes(payroll::Mode::Current), list_.get());
+    if (const Outcome<int> cleared =
+            payroll::clearPeriod(ctx_.db, filterFromBoxes(payroll::Mode::Current), list_.get());
+        !cleared) {
+        prompter().message(this, cleared.message(), Prompter::Icon::Warning);
+        return;
+    }
     mode_ = payroll::Mode::Current;
     reloadGrid();
 }
