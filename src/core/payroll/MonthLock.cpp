@@ -16,6 +16,11 @@ namespace {
 // apart from the numbering's).
 constexpr int kMonthLockClass = 0x676C;
 
+bool& checking() {
+    static bool on = true;
+    return on;
+}
+
 void takeLockOrder(Database& db, bool exclusive) {
     if (!db.inTransaction()) throw databaseError(QStringLiteral("工资锁定只能在写入的事务中检查"));
     // The embedded engine's write transaction already holds the whole file.
@@ -116,11 +121,16 @@ Outcome<> unlockMonth(Database& db, const PayMonth& month) {
     });
 }
 
+void setCheckingLocks(bool on) {
+    checking() = on;
+}
+
 void waitForLocks(Database& db) {
-    takeLockOrder(db, false);
+    if (checking()) takeLockOrder(db, false);
 }
 
 Outcome<> refuseLocked(Database& db, const std::vector<PayMonth>& months) {
+    if (!checking()) return done();
     std::vector<PayMonth> locked;
     for (const PayMonth& m : months)
         if (isLocked(db, m)) locked.push_back(m);
@@ -129,6 +139,7 @@ Outcome<> refuseLocked(Database& db, const std::vector<PayMonth>& months) {
 }
 
 Outcome<> refuseLockedLines(Database& db, const QString& lineTable, const QString& docNo) {
+    if (!checking()) return done();
     // The table name is one of the kinds' own; the number is bound.
     Query q(db,
             QStringLiteral("SELECT k.nf, k.yf FROM paylock k WHERE EXISTS (SELECT 1 FROM %1 l WHERE "
@@ -139,6 +150,7 @@ Outcome<> refuseLockedLines(Database& db, const QString& lineTable, const QStrin
 }
 
 Outcome<> refuseLockedRows(Database& db, const QString& conditions, const std::vector<QVariant>& params) {
+    if (!checking()) return done();
     // The conditions are the filter's fixed text; its values are bound.
     Query q(db,
             QStringLiteral("SELECT k.nf, k.yf FROM paylock k WHERE EXISTS (SELECT 1 FROM gzb WHERE %1 AND "

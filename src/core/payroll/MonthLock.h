@@ -101,6 +101,10 @@ Outcome<> unlockMonth(Database& db, const PayMonth& month);
 
 // ---- the checks inside the writers' transactions --------------------------------------------
 
+// Whether the writers check the locks (always in the programs; a benchmark turns it off to measure
+// what the checks cost a posting).
+void setCheckingLocks(bool on);
+
 // Makes the caller's write transaction wait for a lock or unlock in progress and keeps both out
 // until it ends (see above). Needs a transaction.
 void waitForLocks(Database& db);

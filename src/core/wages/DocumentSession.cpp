@@ -874,10 +874,10 @@ Outcome<> DocumentSession::postOnce() {
         refreshLines(lines_.current());
         return lineCheck;
     }
-    // The lines carry their payroll month since the recalculation above; a locked month takes the
-    // whole posting back, the recalculation with it.
+    // The recalculation above has put every line into the month of the work date; a locked month
+    // takes the whole posting back, the recalculation with it.
     payroll::waitForLocks(*db_);
-    if (auto c = payroll::refuseLockedLines(*db_, kind_->lineTable, boxes_.docNo); !c) return c;
+    if (auto c = payroll::refuseLocked(*db_, {payroll::payMonthOf(boxes_.workDate)}); !c) return c;
     // Conditional, and its count checked: only an unposted document becomes posted.
     if (db_->exec(
             QStringLiteral("UPDATE %1 SET pass = 1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
