@@ -4,6 +4,7 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/payroll/Payroll.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -96,6 +97,11 @@ Outcome<> lockMonth(Database& db, const PayMonth& month) {
         // and then find the lock.
         takeLockOrder(db, true);
         if (isLocked(db, month)) return refuse(msg::alreadyLocked(month));
+        // The month is frozen as the refresh shows it: gross and net pay brought up to date first,
+        // since the refresh leaves a locked month alone from now on.
+        db.exec(QStringLiteral("UPDATE gzb SET yfgz = %1, sfgz = %2 WHERE nf = :p1 AND yf = :p2")
+                    .arg(grossPayExpression(), netPayExpression()),
+                monthParams(month));
         const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         db.exec(QStringLiteral("INSERT INTO paylock (nf, yf, opno, locktime) VALUES (:p1, :p2, :p3, :p4)"),
                 {QString::number(month.year), QString::number(month.month), oplog::operatorNumber(), now});

@@ -93,7 +93,8 @@ bool isLocked(Database& db, const PayMonth& month);
 // Every lock, oldest month first.
 std::vector<MonthLockEntry> lockedMonths(Database& db);
 
-// 锁定本月工资 / 解除锁定: in one transaction with its log entry (who and when). Refused when the
+// 锁定本月工资 / 解除锁定: in one transaction with its log entry (who and when); locking first
+// brings the month's gross and net pay up to date as a refresh would. Refused when the
 // month is locked already (lock) or is not (unlock), or is no month of the years 1 to 9999.
 // The administrator's check is the caller's (the window asks his password, gzgl logs him in).
 Outcome<> lockMonth(Database& db, const PayMonth& month);

@@ -163,7 +163,11 @@ void TestMonthLock::refreshListsButKeepsLockedRows() {
 void TestMonthLock::lockAndUnlockAreLogged() {
     LockedMarch m;
     Database& db = m.f.db();
+    // Never refreshed before: the lock freezes the month's pay as the refresh would show it.
+    QCOMPARE(m.f.gzb(QStringLiteral("yfgz")), 0.0);
     expectDone(payroll::lockMonth(db, kMarch));
+    QCOMPARE(m.f.gzb(QStringLiteral("yfgz")), 125.0);
+    QCOMPARE(m.f.gzb(QStringLiteral("sfgz"), QStringLiteral("0008")), 54.0);
     QVERIFY(payroll::isLocked(db, kMarch));
     QVERIFY(!payroll::isLocked(db, {2025, 4}));
     const std::vector<payroll::MonthLockEntry> locks = payroll::lockedMonths(db);
