@@ -66,6 +66,25 @@ Outcome<std::vector<FloorRow>> rowsBelowFloor(Database& db, const Filter& filter
     return readBelow(db, filter, floor);
 }
 
+namespace {
+
+Outcome<> refuseTopUp(Database& db, const std::vector<FloorRow>& rows) {
+    if (rows.empty()) return refuse(msg::nothingBelowFloor());
+    std::vector<PayMonth> months;
+    for (const FloorRow& r : rows)
+        months.push_back({r.key.year.trimmed().toInt(), r.key.month.trimmed().toInt()});
+    return refuseLocked(db, months);
+}
+
+} // namespace
+
+Outcome<std::vector<FloorRow>> rowsToTopUp(Database& db, const Filter& filter) {
+    Outcome<std::vector<FloorRow>> rows = rowsBelowFloor(db, filter);
+    if (!rows) return rows;
+    if (Outcome<> open = refuseTopUp(db, rows.value()); !open) return open.refusal();
+    return rows;
+}
+
 QString floorQuestion(const std::vector<FloorRow>& rows, double floor) {
     QString text = QStringLiteral("下列职工的应发工资(含其它)低于最低工资标准(月)%1,差额将补入“其它”:\n")
                        .arg(minimumWageText(floor));
@@ -84,11 +103,7 @@ Outcome<std::vector<FloorRow>> topUpToFloor(Database& db, const Filter& filter) 
         waitForLocks(db);
         // Read again under the write lock: what the question listed may have changed since.
         const std::vector<FloorRow> rows = readBelow(db, filter, floor);
-        if (rows.empty()) return refuse(msg::nothingBelowFloor());
-        std::vector<PayMonth> months;
-        for (const FloorRow& r : rows)
-            months.push_back({r.key.year.trimmed().toInt(), r.key.month.trimmed().toInt()});
-        if (Outcome<> open = refuseLocked(db, months); !open) return open.refusal();
+        if (Outcome<> open = refuseTopUp(db, rows); !open) return open.refusal();
         const QString update =
             QStringLiteral("UPDATE gzb SET appje = :p4, remark = :p5, yfgz = %1, sfgz = %2 WHERE gh = "
                            ":p1 AND nf = :p2 AND yf = :p3")

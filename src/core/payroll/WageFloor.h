@@ -55,6 +55,9 @@ struct FloorRow {
 // The rows of the filter's period, workshop and employee (employees who have not left) that are
 // below the floor, ordered as the payroll list orders them. Refused when there is no floor.
 Outcome<std::vector<FloorRow>> rowsBelowFloor(Database& db, const Filter& filter);
+// What 补足最低工资 would top up, refused as the top-up itself would be (no floor, nobody below it,
+// a locked month), so that the question is never asked in vain.
+Outcome<std::vector<FloorRow>> rowsToTopUp(Database& db, const Filter& filter);
 // The question 补足最低工资 asks, listing the rows and what each gets.
 QString floorQuestion(const std::vector<FloorRow>& rows, double floor);
 // 补足最低工资: the rows below the floor, read again under the write lock, each get their shortfall

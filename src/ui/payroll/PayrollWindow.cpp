@@ -209,13 +209,9 @@ void PayrollWindow::topUpToFloor() {
         return;
     }
     const payroll::Filter f = filterFromBoxes(payroll::Mode::Current);
-    const Outcome<std::vector<payroll::FloorRow>> rows = payroll::rowsBelowFloor(ctx_.db, f);
+    const Outcome<std::vector<payroll::FloorRow>> rows = payroll::rowsToTopUp(ctx_.db, f);
     if (!rows) {
         prompter().message(this, rows.message(), Prompter::Icon::Warning);
-        return;
-    }
-    if (rows.value().empty()) {
-        prompter().message(this, payroll::msg::nothingBelowFloor());
         return;
     }
     if (!prompter().okCancel(this, payroll::floorQuestion(rows.value(), minimumWage(ctx_.db)),

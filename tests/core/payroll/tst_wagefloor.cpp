@@ -174,6 +174,8 @@ private slots:
         expectDone(lockMonth(db, {2025, 3}));
         const double net = db.scalar(QStringLiteral("SELECT sum(sfgz) + sum(appje) FROM gzb")).toDouble();
         QCOMPARE(said(topUpToFloor(db, march())), payroll::msg::monthLocked({2025, 3}));
+        QCOMPARE(said(rowsToTopUp(db, march())), payroll::msg::monthLocked({2025, 3}));
+        QCOMPARE(rowsBelowFloor(db, march()).value().size(), std::size_t(3)); // listing is no change
         QCOMPARE(db.scalar(QStringLiteral("SELECT sum(sfgz) + sum(appje) FROM gzb")).toDouble(), net);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gzb WHERE remark LIKE '%补足%'")).toInt(), 0);
         expectDone(unlockMonth(db, {2025, 3}));
