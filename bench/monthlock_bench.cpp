@@ -2,6 +2,7 @@
 // into June of the generated factory year while January to May are locked, with the checks and
 // without them, alternately in one run (the figures are meant to be compared).
 
+#include "bench/common/PostingLoop.h"
 #include "bench/common/WritableFactory.h"
 #include "core/data/Memory.h"
 #include "core/payroll/MonthLock.h"
@@ -29,15 +30,8 @@ WritableFactory& factory() {
 
 void postChecking(benchmark::State& state, bool checking) {
     WritableFactory& f = factory();
-    const DocumentKind& k = documentKind(KindId::Piece);
     payroll::setCheckingLocks(checking);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = f.makeDocument();
-        DocumentSession s = DocumentSession::open(*f.db, k, no, QDate(2025, 7, 1));
-        state.ResumeTiming();
-        if (!s.post()) state.SkipWithError("posting refused");
-    }
+    bench::postFreshDocuments(state, f);
     payroll::setCheckingLocks(true);
 }
 
