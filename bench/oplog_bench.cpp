@@ -5,6 +5,7 @@
 //   typed into it.
 
 #include "bench/common/PaintWatch.h"
+#include "bench/common/PostingLoop.h"
 #include "bench/common/WindowBenchMain.h"
 #include "bench/common/WritableFactory.h"
 #include "core/audit/OperationLog.h"
@@ -33,15 +34,8 @@ WritableFactory& factory() {
 // One posting per iteration; `log` says whether the entry is written.
 void postWithLog(benchmark::State& state, bool log) {
     WritableFactory& f = factory();
-    const DocumentKind& k = documentKind(KindId::Piece);
     oplog::setWriting(log);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = f.makeDocument();
-        DocumentSession s = DocumentSession::open(*f.db, k, no, QDate(2025, 7, 1));
-        state.ResumeTiming();
-        if (!s.post()) state.SkipWithError("posting refused");
-    }
+    bench::postFreshDocuments(state, f);
     oplog::setWriting(true);
 }
 

@@ -1,14 +1,17 @@
 // Commands of the payroll table and the wage summaries: payroll refresh|paid|unpaid|clear|edit,
-// summary KIND.
+// payroll lock|unlock (locked months), payroll minwage|floor|topup (the legal floor), summary KIND.
 
 #include "cli/PayrollArgs.h"
 #include "core/data/Dataset.h"
 #include "core/master/Lookup.h"
+#include "core/master/Options.h"
+#include "core/payroll/MonthLock.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
 #include "core/payroll/Period.h"
 #include "core/payroll/Summary.h"
 #include "core/payroll/TableOutput.h"
+#include "core/payroll/WageFloor.h"
 
 #include <QSet>
 
@@ -35,7 +38,7 @@ payroll::Filter payrollFilterFromArgs(Context& ctx) {
     if (const auto gh = ctx.option(QStringLiteral("--gh"))) f.employee = padEmployeeNumber(*gh);
     if (const auto mode = ctx.option(QStringLiteral("--mode"))) {
         const auto m = payroll::modeFromName(*mode);
-        if (!m) throw UsageError{QStringLiteral("--mode is current, all, paid or unpaid")};
+        if (!m) throw UsageError{QStringLiteral("--mode is current, all, paid, unpaid or belowfloor")};
         f.mode = *m;
     }
     return f;
@@ -106,8 +109,63 @@ int payrollEdit(Context& ctx) {
     return Done;
 }
 
+// ---- locked months and the legal floor ---------------------------------------------------------
+
+// --year Y --month M, both required.
+payroll::PayMonth monthFromArgs(const Context& ctx) {
+    const auto year = ctx.option(QStringLiteral("--year"));
+    const auto month = ctx.option(QStringLiteral("--month"));
+    bool okYear = false, okMonth = false;
+    const int y = year ? year->toInt(&okYear) : 0;
+    const int m = month ? month->toInt(&okMonth) : 0;
+    if (!okYear || !okMonth || m < 1 || m > 12)
+        throw UsageError{QStringLiteral("--year Y --month M (1 to 12)")};
+    return {y, m};
+}
+
+int payrollLock(Context& ctx, bool lock) {
+    const payroll::PayMonth m = monthFromArgs(ctx);
+    ctx.requireAdministrator();
+    refuseUnless(lock ? payroll::lockMonth(ctx.db(), m) : payroll::unlockMonth(ctx.db(), m));
+    ctx.out << (lock ? payroll::msg::lockedDone(m) : payroll::msg::unlockedDone(m)) << "\n";
+    return Done;
+}
+
+// The rows below the floor (or topped up): employee, name, year, month, gross, 其它 before, top-up.
+void printFloorRows(Context& ctx, const std::vector<payroll::FloorRow>& rows) {
+    ctx.printCsvRow({QStringLiteral("gh"), QStringLiteral("xm"), QStringLiteral("nf"), QStringLiteral("yf"),
+                     QStringLiteral("yfgz"), QStringLiteral("appje"), QStringLiteral("topup")});
+    for (const payroll::FloorRow& r : rows)
+        ctx.printCsvRow({r.key.employee, r.name, r.key.year, r.key.month, QString::number(r.gross, 'g', 15),
+                         QString::number(r.other, 'g', 15), QString::number(r.topUp, 'g', 15)});
+}
+
+int payrollFloor(Context& ctx, const QString& verb) {
+    if (verb == QLatin1String("minwage")) {
+        if (const auto set = ctx.option(QStringLiteral("--set"))) {
+            ctx.requireAdministrator();
+            refuseUnless(saveMinimumWage(ctx.db(), *set));
+        }
+        ctx.out << minimumWageText(minimumWage(ctx.db())) << "\n";
+        return Done;
+    }
+    const payroll::Filter f = payrollFilterFromArgs(ctx);
+    if (verb == QLatin1String("floor")) {
+        printFloorRows(ctx, valueOrRefuse(payroll::rowsBelowFloor(ctx.db(), f)));
+        return Done;
+    }
+    ctx.requireAdministrator();
+    printFloorRows(ctx, valueOrRefuse(payroll::topUpToFloor(ctx.db(), f)));
+    return Done;
+}
+
 int cmdPayroll(Context& ctx) {
-    const QString verb = ctx.positional(0, QStringLiteral("refresh|paid|unpaid|clear|edit"));
+    const QString verb =
+        ctx.positional(0, QStringLiteral("refresh|paid|unpaid|clear|edit|lock|unlock|minwage|floor|topup"));
+    if (verb == QLatin1String("lock") || verb == QLatin1String("unlock"))
+        return payrollLock(ctx, verb == QLatin1String("lock"));
+    if (verb == QLatin1String("minwage") || verb == QLatin1String("floor") || verb == QLatin1String("topup"))
+        return payrollFloor(ctx, verb);
     if (verb == QLatin1String("refresh")) {
         const payroll::Filter f = payrollFilterFromArgs(ctx);
         payroll::CsvSink sink(ctx.out);
@@ -117,9 +175,9 @@ int cmdPayroll(Context& ctx) {
     if (verb == QLatin1String("paid") || verb == QLatin1String("unpaid") || verb == QLatin1String("clear")) {
         const payroll::Filter f = payrollFilterFromArgs(ctx);
         ctx.requireAdministrator();
-        const int n = verb == QLatin1String("clear")
-                          ? payroll::clearPeriod(ctx.db(), f)
-                          : payroll::markPaid(ctx.db(), f, verb == QLatin1String("paid"));
+        const int n = valueOrRefuse(verb == QLatin1String("clear")
+                                        ? payroll::clearPeriod(ctx.db(), f)
+                                        : payroll::markPaid(ctx.db(), f, verb == QLatin1String("paid")));
         ctx.out << n << "\n";
         return Done;
     }
@@ -140,11 +198,13 @@ const bool registered = [] {
         {QStringLiteral("payroll"),
          QStringLiteral(
              "payroll refresh --from DATE --to DATE [--workshop NAME] [--gh NO] "
-             "[--mode current|all|paid|unpaid] | payroll paid|unpaid|clear --from DATE --to DATE "
+             "[--mode current|all|paid|unpaid|belowfloor] | payroll paid|unpaid|clear --from DATE --to DATE "
              "[--workshop NAME] [--gh NO] | payroll edit --gh NO --year Y --month M [--FIELD N ...] "
-             "[--remark TEXT]"),
+             "[--remark TEXT] | payroll lock|unlock --year Y --month M | payroll minwage [--set N] | "
+             "payroll floor|topup --from DATE --to DATE [--workshop NAME] [--gh NO]"),
          QStringLiteral("the payroll table: refresh, paid marks and clearing (administrator), the edit "
-                        "window's save"),
+                        "window's save, locking a month (administrator), the legal floor (setting it "
+                        "and topping up: administrator)"),
          cmdPayroll});
     registerCommand({QStringLiteral("summary"),
                      QStringLiteral("summary jj|jf|js --from DATE --to DATE [--branch ID] [--gh NO] "

@@ -148,6 +148,38 @@ private slots:
         QCOMPARE(config(f, "amountformat"), QStringLiteral("0,.000"));
     }
 
+    // 最低工资标准(月): shown with two decimals (0.00 when there is none), stored by the page's 确定;
+    // a box that holds no amount is refused before anything of the page is written.
+    void minimumWageBox() {
+        MasterFixture f;
+        OptionsWindow* w = openOptions(f);
+        w->showPage(1);
+        QLineEdit* floor = w->box(QStringLiteral("最低工资标准(月)"));
+        QCOMPARE(floor->accessibleName(), QStringLiteral("最低工资标准(月)"));
+        QCOMPARE(floor->text(), QStringLiteral("0.00"));
+        // After the date edit year on Enter.
+        enter(w->box(QStringLiteral("日期编辑格式：")));
+        QCOMPARE(w->focusWidget(), floor);
+        floor->setText(QStringLiteral("1.2.3"));
+        w->box(QStringLiteral("金额小数位数："))->setText(QStringLiteral("4"));
+        w->button(1, QStringLiteral("确定"))->click();
+        QCOMPARE(f.ui.prompter.texts().last(), QStringLiteral("最低工资标准(月)不是有效的数字！"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(config(f, "amountformat"), QStringLiteral("0.00"));
+        QCOMPARE(minimumWage(f.db()), 0.0);
+        floor->clear();
+        QTest::keyClicks(floor, QStringLiteral("2100x.5"));
+        QCOMPARE(floor->text(), QStringLiteral("2100.5"));
+        QPointer<OptionsWindow> gone(w);
+        w->button(1, QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!gone);
+        QCOMPARE(minimumWage(f.db()), 2100.5);
+        QCOMPARE(config(f, "amountformat"), QStringLiteral("0.0000"));
+        w = openOptions(f);
+        w->showPage(1);
+        QCOMPARE(w->box(QStringLiteral("最低工资标准(月)"))->text(), QStringLiteral("2100.50"));
+    }
+
     void otherPageAndInputMethod() {
         MasterFixture f;
         FakeInputMethods ime;

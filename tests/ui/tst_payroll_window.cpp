@@ -8,6 +8,9 @@
 #include "ui/master/MasterListWindow.h"
 
 #include "core/data/Password.h"
+#include "core/master/Options.h"
+#include "core/payroll/MonthLock.h"
+#include "core/payroll/WageFloor.h"
 #include "ui/app/LoginWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/Navigation.h"
@@ -146,12 +149,27 @@ private slots:
         QStringList menu;
         for (QAction* a : w->gridMenu()->actions())
             menu << a->text();
-        QCOMPARE(menu,
-                 QStringList({"设计总工资表格式", "设计计时工资表格式", "设计计分工资表格式",
-                              "恢复总工资表默认样式", "恢复计时工资表默认样式", "恢复计分工资表默认样式",
-                              "显示全部职工工资(含离厂)", "将显示工资加上已发标记", "将显示工资去掉已发标记",
-                              "显示已发工资", "显示未发工资", "清除当前工资", "", "打印工资明细条",
-                              "设计工资明细条格式", "恢复工资明细条默认样式", "导出银行代发文件"}));
+        QCOMPARE(menu, QStringList({"设计总工资表格式",
+                                    "设计计时工资表格式",
+                                    "设计计分工资表格式",
+                                    "恢复总工资表默认样式",
+                                    "恢复计时工资表默认样式",
+                                    "恢复计分工资表默认样式",
+                                    "显示全部职工工资(含离厂)",
+                                    "将显示工资加上已发标记",
+                                    "将显示工资去掉已发标记",
+                                    "显示已发工资",
+                                    "显示未发工资",
+                                    "清除当前工资",
+                                    "锁定本月工资",
+                                    "解除锁定",
+                                    "低于最低工资",
+                                    "补足最低工资",
+                                    "",
+                                    "打印工资明细条",
+                                    "设计工资明细条格式",
+                                    "恢复工资明细条默认样式",
+                                    "导出银行代发文件"}));
         QAbstractItemModel* m = w->grid()->model();
         QCOMPARE(m->columnCount(), 28);
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("发"));
@@ -442,6 +460,20 @@ private slots:
             << "清除当前工资" << QStringList({"8130"}) << "输入操作员密码错误,请重新操作！";
         QTest::newRow("clear, question cancelled") << "813"
                                                    << "清除当前工资" << QStringList({"813", "no"}) << "";
+        QTest::newRow("lock, not the administrator")
+            << "001"
+            << "锁定本月工资" << QStringList() << "该用户无权使用此功能！";
+        QTest::newRow("lock, wrong password")
+            << "813"
+            << "锁定本月工资" << QStringList({"812"}) << "输入操作号错误,请重新操作！";
+        QTest::newRow("lock, question cancelled") << "813"
+                                                  << "锁定本月工资" << QStringList({"813", "cancel"}) << "";
+        QTest::newRow("unlock, wrong password")
+            << "813"
+            << "解除锁定" << QStringList({"<cancel>"}) << "输入操作号错误,请重新操作！";
+        QTest::newRow("top-up, not the administrator")
+            << "001"
+            << "补足最低工资" << QStringList() << "该用户无权使用此功能！";
     }
     void guardsRefuse() {
         QFETCH(QString, operatorNumber);
@@ -461,6 +493,83 @@ private slots:
         }
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE payoff = 1")), 0);
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb")), 5);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM paylock")), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE appje <> 0")), 0);
+    }
+
+    // ---- closing a month: the lock and the legal floor ------------------------------------------
+
+    void lockedMonthRefusesTheWindowsChanges() {
+        PayrollFixture f;
+        PayrollWindow* w = openPayroll(f);
+        f.ui.prompter.answer({QStringLiteral("813"), QStringLiteral("ok")});
+        w->menuAction(QStringLiteral("锁定本月工资"))->trigger();
+        const auto& shown = f.ui.prompter.shown();
+        QCOMPARE(shown[0].kind, QStringLiteral("input"));
+        QCOMPARE(shown[0].text, QStringLiteral("为防止误操作,请输入操作员密码:         "));
+        QCOMPARE(shown[1].text, payroll::msg::confirmLock({2025, 3}));
+        QCOMPARE(shown[2].text, payroll::msg::lockedDone({2025, 3}));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM paylock WHERE nf = '2025' AND yf = '3'")), 1);
+
+        // A typed cell and the paid marks are refused naming the month; nothing changes.
+        const QString locked = payroll::msg::monthLocked({2025, 3});
+        QVERIFY(!w->saveCell(0, QStringLiteral("water"), QStringLiteral("5")));
+        QCOMPARE(f.ui.prompter.shown().last().text, locked);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE water <> 0")), 0);
+        f.ui.prompter.answer({QStringLiteral("813"), QStringLiteral("ok")});
+        w->menuAction(QStringLiteral("将显示工资加上已发标记"))->trigger();
+        QCOMPARE(f.ui.prompter.shown().last().text, locked);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE payoff = 1")), 0);
+        // The refresh still lists the month.
+        w->refresh(payroll::Mode::Current);
+        QCOMPARE(shownNumbers(w), QStringList({"0001", "0004", "0002"}));
+
+        // Unlocked, the cell is saved.
+        f.ui.prompter.answer({QStringLiteral("813"), QStringLiteral("ok")});
+        w->menuAction(QStringLiteral("解除锁定"))->trigger();
+        QCOMPARE(f.ui.prompter.shown().last().text, payroll::msg::unlockedDone({2025, 3}));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM paylock")), 0);
+        QVERIFY(w->saveCell(0, QStringLiteral("water"), QStringLiteral("5")));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE water = 5")), 1);
+
+        // A period of more than one month names no month to lock.
+        w->boxes().toBox()->setText(QStringLiteral("2025-04-30"));
+        f.ui.prompter.clear();
+        w->menuAction(QStringLiteral("锁定本月工资"))->trigger();
+        QCOMPARE(f.ui.prompter.shown().size(), 1);
+        QCOMPARE(f.ui.prompter.shown().last().text, payroll::msg::oneMonthOnly());
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM paylock")), 0);
+    }
+
+    void rowsBelowTheFloorShownAndToppedUp() {
+        PayrollFixture f;
+        PayrollWindow* w = openPayroll(f);
+        // Without a floor the filter says so.
+        w->menuAction(QStringLiteral("低于最低工资"))->trigger();
+        QCOMPARE(f.ui.prompter.shown().last().text, payroll::msg::noFloor());
+        QVERIFY(saveMinimumWage(f.db(), QStringLiteral("1500")));
+        w->refresh(payroll::Mode::Current);
+        // 赵六 (0004) has 1320.75: below 1500, on the floor's colour; 张三 and 李四 above it.
+        const int col = w->model()->columnOf(QStringLiteral("xm"));
+        QCOMPARE(shownNumbers(w), QStringList({"0001", "0004", "0002"}));
+        QVERIFY(!w->model()->index(0, col).data(Qt::BackgroundRole).isValid());
+        QVERIFY(w->model()->index(1, col).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!w->model()->index(2, col).data(Qt::BackgroundRole).isValid());
+        w->menuAction(QStringLiteral("低于最低工资"))->trigger();
+        QCOMPARE(shownNumbers(w), QStringList({"0004"}));
+
+        f.ui.prompter.answer({QStringLiteral("ok")});
+        w->menuAction(QStringLiteral("补足最低工资"))->trigger();
+        QVERIFY(f.ui.prompter.sawText(
+            payroll::floorQuestion({{{QStringLiteral("0004"), QStringLiteral("2025"), QStringLiteral("3")},
+                                     QStringLiteral("赵六"),
+                                     1320.75,
+                                     0,
+                                     179.25}},
+                                   1500)));
+        QCOMPARE(f.payroll("0004", "appje"), 179.25);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM gzb WHERE appje <> 0")), 1);
+        QVERIFY(shownNumbers(w).isEmpty()); // nobody below the floor any more
     }
 
     // ---- the edit window -----------------------------------------------------------------------

@@ -63,7 +63,9 @@ QStringList kinds() {
             kind::employeeNew(), kind::employeeDelete(), kind::restore(), kind::yearEnd(), kind::initialise(),
             kind::compaction(), kind::login(), kind::failedLogin(),
             // Bank accounts and the bank file.
-            kind::bankAccount(), kind::bankFile()};
+            kind::bankAccount(), kind::bankFile(),
+            // Locked payroll months and the legal floor.
+            kind::monthLock(), kind::monthUnlock(), kind::floorTopUp()};
 }
 
 void setWriting(bool on) {

@@ -80,6 +80,16 @@ inline QString bankAccount() {
 inline QString bankFile() {
     return QStringLiteral("银行代发");
 }
+// Locked payroll months and the legal floor.
+inline QString monthLock() {
+    return QStringLiteral("锁定工资");
+}
+inline QString monthUnlock() {
+    return QStringLiteral("解除锁定");
+}
+inline QString floorTopUp() {
+    return QStringLiteral("补足最低工资");
+}
 } // namespace kind
 // Every kind, in the order the window's kind filter offers them.
 QStringList kinds();

@@ -113,6 +113,10 @@ const RawTable kTables[] = {
     // Employees' bank accounts for the bank's payroll file, one per employee (by internal number),
     // kept beside the employee table so that table stays as the files of every version have it.
     {"bankacct+", "empintno t10 员工内码;bank t40 开户银行;account t32 银行账号;holder t20 户名"},
+    // Locked payroll months (one row each, who locked it and when) and the payroll's own settings
+    // by name (the legal monthly floor), so that the stored config table stays as it was.
+    {"paylock+", "nf t8 年;yf t4 月;opno t3 操作员;locktime d 锁定时间"},
+    {"payoption+", "name t30 名称;value t50 值"},
 };
 
 std::vector<TableDef> buildTables() {
@@ -273,6 +277,8 @@ const char* const kIndexes[] = {
     "couponscan(mainintno)",
     // One bank account per employee.
     "!bankacct(empintno)",
+    "!paylock(nf,yf)",
+    "!payoption(name)",
 };
 
 } // namespace

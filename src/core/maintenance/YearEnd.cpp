@@ -9,6 +9,7 @@
 #include "core/data/ProgramFolder.h"
 #include "core/maintenance/FolderCopy.h"
 #include "core/maintenance/SafeFile.h"
+#include "core/payroll/MonthLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,9 @@ QString nothingToClose() {
 Outcome<QString> initialise(Database& db, const QDate& today, bool keepLog) {
     // All or nothing: a half-emptied year (documents gone, payroll rows kept) is worse than none.
     Transaction tx(db);
+    // A locked month's unpaid wages are owed still: they are not thrown away.
+    payroll::waitForLocks(db);
+    if (Outcome<> owed = payroll::refuseLockedUnpaid(db); !owed) return owed.refusal();
     Outcome<QString> counter = emptyWageData(db, kInitialiseOrder, today);
     if (!counter) return counter;
     // A log emptied here still starts with who emptied it.
@@ -78,6 +82,8 @@ Outcome<QString> yearEnd(Database& db, const ProgramFolder& folder, const QDate&
     holdAgainstWriters(db, wageTables);
     // A second run on an emptied year would replace the closed year's only copy with empty data.
     if (wageDataEmpty(db)) return refuse(nothingToClose());
+    payroll::waitForLocks(db);
+    if (Outcome<> owed = payroll::refuseLockedUnpaid(db); !owed) return owed.refusal();
     const QString name = QFileInfo(folder.dataFile()).fileName();
     copyFolderTreeOrThrow(folder.worksDir(), folder.lastYearDir(), {name, name + QStringLiteral("-journal")});
     if (db.isServer()) {

@@ -3,6 +3,7 @@
 #include "core/data/Database.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/data/NumberLimits.h"
 #include "core/data/Schema.h"
 #include "core/session/RunValues.h"
 
@@ -213,6 +214,43 @@ Outcome<> saveOtherSettings(Database& db, const OtherSettings& s, RunValues& run
             {s.imeName.trimmed(), s.prefix.trimmed(), s.autoCoding ? 1 : 0, picture, frontEnd});
     run.imeName = s.imeName.trimmed();
     return done();
+}
+
+// ---- 最低工资标准(月) ------------------------------------------------------------------------------
+
+namespace {
+const QString kMinimumWage = QStringLiteral("minwage");
+}
+
+double minimumWage(Database& db) {
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT value FROM payoption WHERE name = :p1"), {kMinimumWage});
+    const std::optional<double> n = readNumber(v.toString().trimmed());
+    return n && *n > 0 ? *n : 0.0;
+}
+
+Outcome<> saveMinimumWage(Database& db, const QString& typed) {
+    double floor = 0;
+    if (!typed.trimmed().isEmpty()) {
+        const Outcome<double> n = readNumberBox(typed.trimmed(), Magnitude::Amount, minimumWageCaption());
+        if (!n) return n.refusal();
+        if (n.value() < 0) return refuse(QStringLiteral("%1不能小于0！").arg(minimumWageCaption()));
+        floor = n.value();
+    }
+    const QString stored = QString::number(floor, 'g', 15);
+    retryingTransaction(db, [&] {
+        Transaction tx(db);
+        if (db.exec(QStringLiteral("UPDATE payoption SET value = :p2 WHERE name = :p1"),
+                    {kMinimumWage, stored}) == 0)
+            db.exec(QStringLiteral("INSERT INTO payoption (name, value) VALUES (:p1, :p2)"),
+                    {kMinimumWage, stored});
+        tx.commit();
+    });
+    return done();
+}
+
+QString minimumWageText(double floor) {
+    return QString::number(floor, 'f', 2);
 }
 
 } // namespace gz

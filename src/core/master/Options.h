@@ -68,6 +68,20 @@ int pictureDecimals(const QString& picture);
 // "yyyy-mm-dd" for anything else.
 QString dateFormatOfYearBox(const QString& yearBox);
 
+// ---- 最低工资标准(月) ------------------------------------------------------------------------------
+
+// The legal minimum wage of a whole month (0: no floor), kept in the payroll's own settings
+// table. Shown on the page 数据设置 under its caption.
+inline QString minimumWageCaption() {
+    return QStringLiteral("最低工资标准(月)");
+}
+double minimumWage(Database& db);
+// The box as typed: empty is 0; a number within the amount format, not negative; refused naming
+// the box otherwise, nothing written.
+Outcome<> saveMinimumWage(Database& db, const QString& typed);
+// The box's text for a stored floor: two decimals ("0.00" when there is none).
+QString minimumWageText(double floor);
+
 // ---- 其它设置 -----------------------------------------------------------------------------------
 
 struct OtherSettings {

@@ -5,7 +5,10 @@
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
 #include "core/data/Formats.h"
+#include "core/master/Options.h"
+#include "core/payroll/MonthLock.h"
 #include "core/payroll/TotalsRow.h"
+#include "core/payroll/WageFloor.h"
 
 #include <cmath>
 #include <iterator>
@@ -50,6 +53,9 @@ QString modeConditions(Mode m) {
         return QStringLiteral(" AND lcbj = 0 AND payoff = 1");
     case Mode::Unpaid:
         return QStringLiteral(" AND lcbj = 0 AND payoff = 0");
+    case Mode::BelowFloor:
+        // :p5 the floor (see openList).
+        return QStringLiteral(" AND lcbj = 0 AND (%1)+COALESCE(appje,0) < :p5").arg(kGross);
     }
     return QString();
 }
@@ -61,6 +67,7 @@ std::optional<Mode> modeFromName(const QString& name) {
     if (name == QLatin1String("all")) return Mode::All;
     if (name == QLatin1String("paid")) return Mode::Paid;
     if (name == QLatin1String("unpaid")) return Mode::Unpaid;
+    if (name == QLatin1String("belowfloor")) return Mode::BelowFloor;
     return std::nullopt;
 }
 
@@ -100,9 +107,11 @@ static void refreshOnce(Database& db, const Filter& f, const Params& p, const QS
     const QString gross = QLatin1Char('(') + kGross + QLatin1Char(')');
     const QString net = QLatin1Char('(') + kGross + kNetDeductions + QLatin1Char(')');
     const Dialect& d = db.dialect();
-    db.exec(QStringLiteral("UPDATE gzb SET yfgz = %1, sfgz = %2 WHERE %3%4 AND (%5 OR %6)")
+    // A locked month keeps its figures as they were when it was locked.
+    waitForLocks(db);
+    db.exec(QStringLiteral("UPDATE gzb SET yfgz = %1, sfgz = %2 WHERE %3%4 AND (%5 OR %6) AND %7")
                 .arg(gross, net, kPeriod, filters, d.differs(QStringLiteral("yfgz"), gross),
-                     d.differs(QStringLiteral("sfgz"), net)),
+                     d.differs(QStringLiteral("sfgz"), net), unlockedRowsCondition()),
             p);
     // The totals take the same rows as the list, so they are summed from it rather than read again.
     openList(db, f, rows);
@@ -128,10 +137,26 @@ Totals refresh(Database& db, const Filter& f, Dataset* list) {
 
 void openList(Database& db, const Filter& f, Dataset& list) {
     requirePeriod(f.from, f.to);
+    Params p = filterParams(f);
+    QString mode = modeConditions(f.mode);
+    if (f.mode == Mode::BelowFloor) {
+        const double floor = minimumWage(db);
+        // Without a floor no row is below it; a cent's noise below the floor is no shortfall.
+        if (floor <= 0) mode = QStringLiteral(" AND 1 = 0");
+        p.push_back(floor - kFloorTolerance);
+    }
     list.openTable(db, QStringLiteral("gzb"),
                    QStringLiteral("WHERE %1%2%3 ORDER BY branchname, gh, val(nf), val(yf)")
-                       .arg(kPeriod, modeConditions(f.mode), filterConditions(f)),
-                   filterParams(f));
+                       .arg(kPeriod, mode, filterConditions(f)),
+                   p);
+}
+
+QString grossPayExpression() {
+    return kGross;
+}
+
+QString netPayExpression() {
+    return kGross + kNetDeductions;
 }
 
 Totals readTotals(Database& db) {
@@ -164,15 +189,18 @@ static QString loggedRows(const Filter& f, int rows) {
     return what + QStringLiteral(" %1 行").arg(rows);
 }
 
-int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
+Outcome<int> markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
     requirePeriod(f.from, f.to);
     Params p = filterParams(f);
     p.push_back(paid ? 1 : 0);
     // One statement decides which rows it marks, under the write lock; the list shown afterwards
     // is read in the same transaction, so it shows what was marked and nothing posted since. On the
     // server a posting may hold some of these rows while wanting others: it runs again then.
-    return retryingTransaction(db, [&] {
+    return retryingTransaction(db, [&]() -> Outcome<int> {
         Transaction tx(db);
+        waitForLocks(db);
+        if (Outcome<> open = refuseLockedRows(db, kPeriod + filterConditions(f), filterParams(f)); !open)
+            return open.refusal();
         const int n = db.exec(
             QStringLiteral("UPDATE gzb SET payoff = :p5 WHERE %1%2").arg(kPeriod, filterConditions(f)), p);
         oplog::write(db, paid ? oplog::kind::paidMark() : oplog::kind::paidUnmark(), loggedRows(f, n),
@@ -184,10 +212,15 @@ int markPaid(Database& db, const Filter& f, bool paid, Dataset* list) {
     });
 }
 
-int clearPeriod(Database& db, const Filter& f, Dataset* list) {
+Outcome<int> clearPeriod(Database& db, const Filter& f, Dataset* list) {
     requirePeriod(f.from, f.to);
-    return retryingTransaction(db, [&] {
+    return retryingTransaction(db, [&]() -> Outcome<int> {
         Transaction tx(db);
+        waitForLocks(db);
+        if (Outcome<> open = refuseLockedRows(
+                db, kPeriod + QStringLiteral(" AND lcbj = 0") + filterConditions(f), filterParams(f));
+            !open)
+            return open.refusal();
         const QVariant net = db.scalar(QStringLiteral("SELECT sum(sfgz) FROM gzb WHERE %1 AND lcbj = 0%2")
                                            .arg(kPeriod, filterConditions(f)),
                                        filterParams(f));

@@ -4,6 +4,7 @@
 // marks and the clearing of a period.
 
 #include "core/GridColumn.h"
+#include "core/Outcome.h"
 #include "core/payroll/Period.h"
 
 #include <QString>
@@ -53,8 +54,10 @@ enum class Mode {
     All,     // everybody, those who left included
     Paid,    // not left, marked paid
     Unpaid,  // not left, not marked paid
+    // not left, 应发 with 其它 below the legal monthly floor (WageFloor.h); none when there is no floor
+    BelowFloor,
 };
-// "current", "all", "paid", "unpaid"; nullopt for anything else.
+// "current", "all", "paid", "unpaid", "belowfloor"; nullopt for anything else.
 std::optional<Mode> modeFromName(const QString& name);
 
 struct Filter {
@@ -82,7 +85,8 @@ struct Totals {
 // The payroll refresh: remembers the period, recomputes gross and net pay of every row of the period
 // (whatever the mode), rewrites the totals row and, when `list` is given, reopens it on the
 // selected rows ordered by department and employee. An invalid date raises the conversion error
-// before anything is written. All writes happen in one transaction.
+// before anything is written. All writes happen in one transaction. Rows of locked months
+// (MonthLock.h) are listed and counted as stored, never recomputed.
 Totals refresh(Database& db, const Filter& filter, Dataset* list = nullptr);
 // The totals row summed again from a list as it stands, e.g. after one of its rows was saved, so
 // that the totals shown and printed stay those of the rows shown; `workshop` is the workshop
@@ -95,11 +99,17 @@ Totals readTotals(Database& db);
 
 // Sets (paid) or clears the paid mark of every row of the period that the workshop and employee
 // filters select, rows of employees who left included; returns the rows changed. Reopens `list`
-// in the filter's mode when given.
-int markPaid(Database& db, const Filter& filter, bool paid, Dataset* list = nullptr);
+// in the filter's mode when given. Refused, nothing changed, when one of those rows lies in a
+// locked month.
+Outcome<int> markPaid(Database& db, const Filter& filter, bool paid, Dataset* list = nullptr);
 // Deletes the rows of the period that the filters select, except those of employees who left;
-// returns the rows deleted. Reopens `list` in the current mode when given.
-int clearPeriod(Database& db, const Filter& filter, Dataset* list = nullptr);
+// returns the rows deleted. Reopens `list` in the current mode when given. Refused like the marks
+// when a row of a locked month would go.
+Outcome<int> clearPeriod(Database& db, const Filter& filter, Dataset* list = nullptr);
+
+// Gross and net pay of a payroll row as the refresh computes them, as SQL over gzb's columns.
+QString grossPayExpression();
+QString netPayExpression();
 
 // The mark and clear commands are guarded by gz::guardAdministrator (core/session/Session.h)
 // with msg::wrongMarkPassword() and msg::wrongClearPassword().

@@ -7,6 +7,7 @@
 #include "core/data/Formats.h"
 #include "core/data/NumberLimits.h"
 #include "core/data/Schema.h"
+#include "core/payroll/MonthLock.h"
 
 #include <QRegularExpression>
 
@@ -226,6 +227,11 @@ Outcome<> EditForm::save(Database& db) {
     if (Outcome<> c = checkLimit(net_, Magnitude::Amount, caption(QStringLiteral("sfgz"))); !c) return c;
     return retryingTransaction(db, [&]() -> Outcome<> {
         Transaction tx(db);
+        waitForLocks(db);
+        if (Outcome<> open =
+                refuseLocked(db, {{key_->year.trimmed().toInt(), key_->month.trimmed().toInt()}});
+            !open)
+            return open;
         QString name, oldRemark;
         QHash<QString, double> before;
         {

@@ -7,6 +7,7 @@
 #include "core/data/NumberLimits.h"
 #include "core/data/Numbering.h"
 #include "core/data/Schema.h"
+#include "core/payroll/MonthLock.h"
 #include "core/wages/LineArithmetic.h"
 #include "core/wages/LineEditor.h"
 
@@ -30,6 +31,29 @@ QString loggedDocument(Database& db, const DocumentKind& kind, const QString& do
 
 QString lineWorkDate(const QDate& today) {
     return dateToStored(today.addDays(-30));
+}
+
+// Refused when a line of the document falls in a locked payroll month, by the month it was posted
+// under or by its work date (an unposted document's lines may not have their month yet). Inside
+// the caller's write transaction.
+Outcome<> refuseLockedDocument(Database& db, const DocumentKind& kind, const QString& docNo) {
+    payroll::waitForLocks(db);
+    if (auto c = payroll::refuseLockedLines(db, kind.lineTable, docNo); !c) return c;
+    std::vector<payroll::PayMonth> months;
+    Query q(db, QStringLiteral("SELECT DISTINCT etdate FROM %1 WHERE mainintno = :p1").arg(kind.lineTable),
+            {docNo});
+    while (q.next())
+        if (const QDate d = dateFromStored(q.text(0)); d.isValid()) months.push_back(payroll::payMonthOf(d));
+    return payroll::refuseLocked(db, months);
+}
+
+// Refused when a copy would put its lines into a locked payroll month.
+Outcome<> refuseLockedCopy(Database& db, const std::vector<QDate>& workDates) {
+    payroll::waitForLocks(db);
+    std::vector<payroll::PayMonth> months;
+    for (const QDate& d : workDates)
+        if (d.isValid()) months.push_back(payroll::payMonthOf(d));
+    return payroll::refuseLocked(db, months);
 }
 
 QString storedDate(const QDate& d, const QString& what) {
@@ -850,6 +874,10 @@ Outcome<> DocumentSession::postOnce() {
         refreshLines(lines_.current());
         return lineCheck;
     }
+    // The recalculation above has put every line into the month of the work date; a locked month
+    // takes the whole posting back, the recalculation with it.
+    payroll::waitForLocks(*db_);
+    if (auto c = payroll::refuseLocked(*db_, {payroll::payMonthOf(boxes_.workDate)}); !c) return c;
     // Conditional, and its count checked: only an unposted document becomes posted.
     if (db_->exec(
             QStringLiteral("UPDATE %1 SET pass = 1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
@@ -881,6 +909,8 @@ Outcome<> DocumentSession::reverseOnce(Database& db, const DocumentKind& kind, c
     const QString reversedAlready = QStringLiteral("该单据已冲数,不能再冲数！");
     if (h->cancel) return refuse(reversedAlready);
     if (!findBranch(db, h->branchId)) return refuse(QStringLiteral("查无此车间号,不能冲数！"));
+    payroll::waitForLocks(db);
+    if (auto c = payroll::refuseLockedLines(db, kind.lineTable, docNo); !c) return c;
     if (db.exec(QStringLiteral("UPDATE %1 SET cancel = 1 WHERE intno = :p1 AND pass = 1 AND cancel = 0")
                     .arg(kind.headerTable),
                 {docNo}) == 0)
@@ -898,6 +928,9 @@ Outcome<QString> DocumentSession::copy() {
         Transaction tx(*db_);
         // The source must still be there when the copy is made.
         if (!lockHeader(*db_, *kind_, boxes_.docNo)) return refuse(notFoundMessage());
+        // The copy's lines start at the default work date and then take this document's.
+        if (auto c = refuseLockedCopy(*db_, {dateFromStored(lineWorkDate(today_)), boxes_.workDate}); !c)
+            return c.refusal();
         if (Outcome<> fits = checkTextFits(kind_->headerTable, QStringLiteral("remark"), boxes_.remark,
                                            QStringLiteral("附加说明"));
             !fits)
@@ -926,6 +959,7 @@ Outcome<QString> DocumentSession::copyPosted(Database& db, const DocumentKind& k
         Transaction tx(db);
         auto h = lockHeader(db, kind, docNo);
         if (!h) return refuse(notFoundMessage());
+        if (auto c = refuseLockedCopy(db, {dateFromStored(lineWorkDate(today))}); !c) return c.refusal();
         // The posted view's copy leaves the remark behind.
         const QString no = copyDocument(
             db, kind, docNo, {h->branchId, h->branchName, h->employee, h->employeeName, QVariant()}, today);
@@ -945,6 +979,7 @@ Outcome<> DocumentSession::discardOnce() {
     if (!h) return refuse(notFoundMessage());
     const QString posted = QStringLiteral("该单据已过帐,不能作废！");
     if (h->pass) return refuse(posted);
+    if (auto c = refuseLockedDocument(*db_, *kind_, boxes_.docNo); !c) return c;
     const QString logged = loggedDocument(*db_, *kind_, boxes_.docNo);
     if (db_->exec(QStringLiteral("DELETE FROM %1 WHERE intno = :p1 AND pass = 0").arg(kind_->headerTable),
                   {boxes_.docNo}) == 0)

@@ -80,6 +80,7 @@ OptionsWindow::OptionsWindow(const MasterContext& ctx) : ctx_(ctx) {
 QLineEdit* OptionsWindow::box(const QString& caption) const {
     if (company_.holds(caption)) return qobject_cast<QLineEdit*>(company_.box(caption));
     if (data_.holds(caption)) return qobject_cast<QLineEdit*>(data_.box(caption));
+    if (caption == minimumWageCaption()) return minimumWage_;
     return qobject_cast<QLineEdit*>(other_.box(caption)); // an unknown caption throws
 }
 
@@ -236,7 +237,7 @@ QWidget* OptionsWindow::buildDataPage() {
     // Enter, Tab and the arrows go down the left column, then the right one, then to the date
     // formats; 加班班价倍数 is passed over by Tab and Enter.
     QList<QWidget*> chain = formats;
-    chain << displayYear_ << editYear_;
+    chain << displayYear_ << editYear_ << minimumWage_;
     auto* flow = new KeyFlow(page);
     flow->addArrows(chain + QList<QWidget*>{overtime_});
     for (int i = 0; i + 1 < chain.size(); ++i)
@@ -292,6 +293,12 @@ QList<QWidget*> OptionsWindow::addNumberFormats(QGridLayout* grid, QWidget* page
     acceptOnly(below[0], kDigits + QStringLiteral("."));
     fitColumn(below[1], "config", "prechar");
     overtime_ = below[2];
+    // The legal monthly floor of the payroll, beside the overtime multiple (0: none).
+    minimumWage_ = new QLineEdit(page);
+    minimumWage_->setMaximumWidth(100);
+    acceptOnly(minimumWage_, kDigits + QStringLiteral("."));
+    grid->addWidget(labelFor(minimumWage_, minimumWageCaption(), page), 7, 2);
+    grid->addWidget(minimumWage_, 7, 3);
     return columns[0] + columns[1] + QList<QWidget*>{below[0], below[1]};
 }
 
@@ -365,6 +372,7 @@ void OptionsWindow::loadDataPage() {
     (s.amountThousands ? amountYes_ : amountNo_)->setChecked(true);
     (s.priceThousands ? priceYes_ : priceNo_)->setChecked(true);
     (s.barcodeEntry ? barcodeEntry_ : numberEntry_)->setChecked(true);
+    minimumWage_->setText(minimumWageText(minimumWage(ctx_.db)));
 }
 
 void OptionsWindow::saveDataPage() {
@@ -373,6 +381,12 @@ void OptionsWindow::saveDataPage() {
     s.amountThousands = amountYes_->isChecked();
     s.priceThousands = priceYes_->isChecked();
     s.barcodeEntry = barcodeEntry_->isChecked();
+    // A floor that is no amount is refused before anything of the page is written.
+    if (const Outcome<> floor = saveMinimumWage(ctx_.db, minimumWage_->text()); !floor) {
+        prompter().message(this, floor.message(), Prompter::Icon::Warning);
+        minimumWage_->setFocus();
+        return;
+    }
     saveDataSettings(ctx_.db, s, runValues());
     close();
 }

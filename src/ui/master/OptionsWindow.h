@@ -75,6 +75,7 @@ private:
     FormBindings<DataSettings> data_;
     FormBindings<OtherSettings> other_;
     QLineEdit *companyName_, *overtime_, *displayYear_, *editYear_, *pictureFolder_, *frontEndFolder_;
+    QLineEdit* minimumWage_ = nullptr; // 最低工资标准(月), on 数据设置 beside 加班班价倍数
     QRadioButton *barcodeEntry_, *numberEntry_, *manualCoding_, *autoCoding_;
     QList<QPair<int, QPushButton*>> buttons_;
     QRadioButton *amountYes_, *amountNo_, *priceYes_, *priceNo_;

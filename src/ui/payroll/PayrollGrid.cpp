@@ -4,6 +4,7 @@
 #include "core/payroll/FilterBoxes.h"
 #include "core/payroll/Payroll.h"
 #include "core/payroll/PayrollEdit.h"
+#include "core/payroll/WageFloor.h"
 #include "ui/master/MasterWidgets.h"
 
 #include <QLineEdit>
@@ -17,6 +18,7 @@ namespace {
 
 const QColor kRed(Qt::red);
 const QColor kBlue(Qt::blue);
+const QColor kBelowFloor(255, 214, 153);
 
 bool redColumn(const QString& field) {
     return field == QLatin1String("yfgz") || field == QLatin1String("sfgz");
@@ -43,7 +45,7 @@ PayrollModel::PayrollModel(QObject* parent) : DatasetModel(parent) {
     }
     setColumns(std::move(cols));
     setColour([this](int row, int column, bool background) -> std::optional<QColor> {
-        if (background) return std::nullopt;
+        if (background) return rowBelowFloor(row) ? std::optional<QColor>(kBelowFloor) : std::nullopt;
         if (auto c = rowColour(row)) return c;
         if (redColumn(field(column))) return kRed;
         return std::nullopt;
@@ -64,6 +66,14 @@ std::optional<QColor> PayrollModel::rowColour(int row) const {
     if (ds->real(row, ds->columnIndex(QStringLiteral("payoff"))) != 0) return kBlue;
     if (ds->real(row, ds->columnIndex(QStringLiteral("lcbj"))) != 0) return kRed;
     return std::nullopt;
+}
+
+bool PayrollModel::rowBelowFloor(int row) const {
+    const Dataset* ds = dataset();
+    if (floor_ <= 0 || !ds || !ds->isOpen() || row >= ds->rowCount()) return false;
+    if (ds->real(row, ds->columnIndex(QStringLiteral("lcbj"))) != 0) return false;
+    return payroll::belowFloor(ds->real(row, ds->columnIndex(QStringLiteral("yfgz"))),
+                               ds->real(row, ds->columnIndex(QStringLiteral("appje"))), floor_);
 }
 
 Qt::ItemFlags PayrollModel::flags(const QModelIndex& index) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The payroll grid: the list's columns with their titles, widths and display formats; rows of
 // employees who left in red, paid rows in blue (blue wins), gross and net pay in red under red
-// titles, the paid mark as a check box. The typed columns take typing through a box that accepts
-// what the edit window's box accepts.
+// titles, the paid mark as a check box; rows below the legal floor on an orange background. The typed columns
+// take typing through a box that accepts what the edit window's box accepts.
 
 #include "ui/common/DatasetModel.h"
 #include "ui/common/GridDelegate.h"
@@ -22,6 +22,10 @@ public:
 
     explicit PayrollModel(QObject* parent = nullptr);
     void setSave(Save save) { save_ = std::move(save); }
+    // The legal monthly floor the rows are measured against (0: none); rows below it get a
+    // coloured background.
+    void setFloor(double floor) { floor_ = floor; }
+    bool rowBelowFloor(int row) const;
     QString field(int column) const;
     int columnOf(const QString& field) const;
 
@@ -34,6 +38,7 @@ private:
     std::optional<QColor> rowColour(int row) const;
     QStringList fields_;
     Save save_;
+    double floor_ = 0;
 };
 
 // The grids' widths are given for a font whose digits are 6 pixels wide; with a wider font they

@@ -1,7 +1,10 @@
 #include "ui/payroll/PayrollWindow.h"
 
 #include "core/data/Dataset.h"
+#include "core/master/Options.h"
+#include "core/payroll/MonthLock.h"
 #include "core/payroll/PayrollEdit.h"
+#include "core/payroll/WageFloor.h"
 #include "core/session/RunValues.h"
 #include "core/session/Session.h"
 #include "ui/common/ErrorReporting.h"
@@ -93,6 +96,11 @@ void PayrollWindow::buildMenu() {
     add(QStringLiteral("显示已发工资"), [this] { refresh(payroll::Mode::Paid); });
     add(QStringLiteral("显示未发工资"), [this] { refresh(payroll::Mode::Unpaid); });
     add(QStringLiteral("清除当前工资"), [this] { clearPeriod(); });
+    // Closing a month: its lock and the legal floor.
+    add(payroll::msg::lockCommand(), [this] { lockMonth(true); });
+    add(payroll::msg::unlockCommand(), [this] { lockMonth(false); });
+    add(payroll::msg::floorFilter(), [this] { showBelowFloor(); });
+    add(payroll::msg::floorTopUpCommand(), [this] { topUpToFloor(); });
 }
 
 void PayrollWindow::buildSlipAndBankMenu() {
@@ -127,6 +135,7 @@ void PayrollWindow::refresh(payroll::Mode mode) {
     const payroll::Totals t = payroll::refresh(ctx_.db, f, list_.get());
     mode_ = mode;
     lastRefresh_ = f;
+    model_->setFloor(minimumWage(ctx_.db));
     reloadGrid();
     showTotals(t);
 }
@@ -159,16 +168,74 @@ void PayrollWindow::markPaid(bool paid) {
     if (!prompter().okCancel(this, paid ? payroll::msg::confirmMarkPaid() : payroll::msg::confirmUnmarkPaid(),
                              QStringLiteral("提示！")))
         return;
-    payroll::markPaid(ctx_.db, filterFromBoxes(mode_), paid, list_.get());
+    if (const Outcome<int> marked = payroll::markPaid(ctx_.db, filterFromBoxes(mode_), paid, list_.get());
+        !marked) {
+        prompter().message(this, marked.message(), Prompter::Icon::Warning);
+        return;
+    }
     reloadGrid();
 }
 
 void PayrollWindow::clearPeriod() {
     if (!guard(true)) return;
     if (!prompter().okCancel(this, payroll::msg::confirmClear(), QStringLiteral("提示！"))) return;
-    payroll::clearPeriod(ctx_.db, filterFromBoxes(payroll::Mode::Current), list_.get());
+    if (const Outcome<int> cleared =
+            payroll::clearPeriod(ctx_.db, filterFromBoxes(payroll::Mode::Current), list_.get());
+        !cleared) {
+        prompter().message(this, cleared.message(), Prompter::Icon::Warning);
+        return;
+    }
     mode_ = payroll::Mode::Current;
     reloadGrid();
+}
+
+void PayrollWindow::lockMonth(bool lock) {
+    const auto month = payroll::periodMonth(boxes_->from(), boxes_->to());
+    if (!month) {
+        prompter().message(this, payroll::msg::oneMonthOnly(), Prompter::Icon::Warning);
+        return;
+    }
+    if (!guard(false)) return;
+    if (!prompter().okCancel(this,
+                             lock ? payroll::msg::confirmLock(*month) : payroll::msg::confirmUnlock(*month),
+                             QStringLiteral("提示！")))
+        return;
+    const Outcome<> done = lock ? payroll::lockMonth(ctx_.db, *month) : payroll::unlockMonth(ctx_.db, *month);
+    if (!done) {
+        prompter().message(this, done.message(), Prompter::Icon::Warning);
+        return;
+    }
+    prompter().message(this, lock ? payroll::msg::lockedDone(*month) : payroll::msg::unlockedDone(*month));
+}
+
+void PayrollWindow::showBelowFloor() {
+    if (minimumWage(ctx_.db) <= 0) {
+        prompter().message(this, payroll::msg::noFloor(), Prompter::Icon::Warning);
+        return;
+    }
+    refresh(payroll::Mode::BelowFloor);
+}
+
+void PayrollWindow::topUpToFloor() {
+    if (!isAdministrator(runValues().operatorNumber)) {
+        prompter().message(this, gz::msg::noRight());
+        return;
+    }
+    const payroll::Filter f = filterFromBoxes(payroll::Mode::Current);
+    const Outcome<std::vector<payroll::FloorRow>> rows = payroll::rowsToTopUp(ctx_.db, f);
+    if (!rows) {
+        prompter().message(this, rows.message(), Prompter::Icon::Warning);
+        return;
+    }
+    if (!prompter().okCancel(this, payroll::floorQuestion(rows.value(), minimumWage(ctx_.db)),
+                             QStringLiteral("提示！")))
+        return;
+    const Outcome<std::vector<payroll::FloorRow>> done = payroll::topUpToFloor(ctx_.db, f);
+    if (!done) {
+        prompter().message(this, done.message(), Prompter::Icon::Warning);
+        return;
+    }
+    refresh(mode_);
 }
 
 PayrollEditWindow* PayrollWindow::openEditor() {

@@ -34,6 +34,13 @@ public:
     void markPaid(bool paid);
     // 清除当前工资.
     void clearPeriod();
+    // 锁定本月工资 / 解除锁定: the month of the period (one month only), after the administrator's
+    // password as the paid marks ask it and a question.
+    void lockMonth(bool lock);
+    // 低于最低工资: the refresh showing only the rows below the legal floor.
+    void showBelowFloor();
+    // 补足最低工资: the administrator, after a question listing the rows, tops them up.
+    void topUpToFloor();
     // 修改工资条 and the grid's double-click: the edit window on the current row (nothing when the
     // list is empty).
     PayrollEditWindow* openEditor();

@@ -383,7 +383,7 @@ void TestPayroll::markPaidIncludesLeftRows() {
                         test::values({{"lcbj", 1}}));
     test::addPayrollRow(db, QStringLiteral("0003"), QStringLiteral("2025-04-10"), QStringLiteral("一车间"));
     Dataset list;
-    QCOMPARE(markPaid(db, march(), true, &list), 2);
+    QCOMPARE(markPaid(db, march(), true, &list).value(), 2);
     QCOMPARE(real(db, QStringLiteral("SELECT payoff FROM gzb WHERE gh = '0002'")), 1.0);
     QCOMPARE(real(db, QStringLiteral("SELECT payoff FROM gzb WHERE gh = '0003'")), 0.0);
     QCOMPARE(listed(list), QStringList{"0001"});
@@ -405,7 +405,7 @@ void TestPayroll::unmarkPaid() {
                         test::values({{"payoff", 1}}));
     Filter f = march();
     f.workshop = QStringLiteral("二车间");
-    QCOMPARE(markPaid(db, f, false), 1);
+    QCOMPARE(markPaid(db, f, false).value(), 1);
     QCOMPARE(real(db, QStringLiteral("SELECT payoff FROM gzb WHERE gh = '0001'")), 1.0);
     QCOMPARE(real(db, QStringLiteral("SELECT payoff FROM gzb WHERE gh = '0002'")), 0.0);
 }
@@ -421,7 +421,7 @@ void TestPayroll::clearKeepsLeftRowsAndOtherPeriods() {
     Filter f = march(Mode::All);
     f.workshop = QStringLiteral("一车间");
     Dataset list;
-    QCOMPARE(clearPeriod(db, f, &list), 1);
+    QCOMPARE(clearPeriod(db, f, &list).value(), 1);
     QCOMPARE(list.rowCount(), 0); // reopened in the current mode: the left row is not shown
     Query q(db, QStringLiteral("SELECT gh, etdate FROM gzb ORDER BY gh, etdate"));
     QStringList left;

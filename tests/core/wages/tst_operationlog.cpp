@@ -178,17 +178,19 @@ private slots:
                       values({{"sfgz", 60}}));
         const payroll::Filter march{QDate(2025, 3, 1), QDate(2025, 3, 31), QString(), QString(),
                                     payroll::Mode::All};
-        oplog::Entry e =
-            oneEntry(db, oplog::kind::paidMark(), [&] { QCOMPARE(payroll::markPaid(db, march, true), 2); });
+        oplog::Entry e = oneEntry(db, oplog::kind::paidMark(),
+                                  [&] { QCOMPARE(payroll::markPaid(db, march, true).value(), 2); });
         QCOMPARE(e.kind, oplog::kind::paidMark());
         QCOMPARE(e.what, QStringLiteral("2025-03-01 至 2025-03-31 2 行"));
         QCOMPARE(e.before + u'>' + e.after, QStringLiteral("未发>已发"));
-        e = oneEntry(db, oplog::kind::paidUnmark(), [&] { payroll::markPaid(db, march, false); });
+        e = oneEntry(db, oplog::kind::paidUnmark(),
+                     [&] { QCOMPARE(payroll::markPaid(db, march, false).value(), 2); });
         QCOMPARE(e.kind, oplog::kind::paidUnmark());
         QCOMPARE(e.before + u'>' + e.after, QStringLiteral("已发>未发"));
         payroll::Filter one = march;
         one.employee = QStringLiteral("0008");
-        e = oneEntry(db, oplog::kind::payrollClear(), [&] { QCOMPARE(payroll::clearPeriod(db, one), 1); });
+        e = oneEntry(db, oplog::kind::payrollClear(),
+                     [&] { QCOMPARE(payroll::clearPeriod(db, one).value(), 1); });
         QCOMPARE(e.kind, oplog::kind::payrollClear());
         QCOMPARE(e.what, QStringLiteral("2025-03-01 至 2025-03-31 工号 0008 1 行"));
         QCOMPARE(e.before, QStringLiteral("实发工资合计 60"));
