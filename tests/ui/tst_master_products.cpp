@@ -3,8 +3,8 @@
 // document kind and a summary's filter, and the import of the marked items (导出).
 
 #include "MasterFixture.h"
-#include "core/wages/ProductImport.h"
 #include "core/wages/DocumentSession.h"
+#include "core/wages/ProductImport.h"
 #include "ui/master/Pickers.h"
 #include "ui/master/ProductWindows.h"
 

@@ -4,8 +4,8 @@
 // commands 新增行, 删除行, 修改行, 刷新, 过帐, 作废, 打印, 转抄 and 退回. Every change is stored at
 // once through the document's DocumentSession; the window is left through 退回, 过帐 or 作废.
 
-#include "core/wages/ProductImport.h"
 #include "core/wages/DocumentSession.h"
+#include "core/wages/ProductImport.h"
 #include "ui/master/MasterContext.h"
 
 #include <QMainWindow>
