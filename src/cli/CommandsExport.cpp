@@ -27,6 +27,13 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// A table longer than a worksheet went on over further sheets.
+QString sheetsNote(int sheets) {
+    return QStringLiteral("行数超过一个工作表的上限 (%1 行), 已分 %2 个工作表写出")
+        .arg(report::kSheetRows)
+        .arg(sheets);
+}
+
 int cmdExport(Context& ctx) {
     const QString table = ctx.positional(0, QStringLiteral("TABLE"));
     const QString format = ctx.option(QStringLiteral("--format")).value_or(QStringLiteral("csv"));
@@ -60,15 +67,17 @@ int cmdExport(Context& ctx) {
         write(sink);
         return Done;
     }
+    int sheets = 1;
     if (format == QLatin1String("xlsx"))
-        writeXlsxFile(*out,
-                      isPayroll   ? QStringLiteral("工资表")
-                      : isSummary ? kind->summary.caption
-                                  : def->name,
-                      write);
+        sheets = writeXlsxFile(*out,
+                               isPayroll   ? QStringLiteral("工资表")
+                               : isSummary ? kind->summary.caption
+                                           : def->name,
+                               write);
     else
         writeCsvFile(*out, write);
     ctx.out << shown(QFileInfo(*out).absoluteFilePath()) << "\n";
+    if (sheets > 1) ctx.out << sheetsNote(sheets) << "\n";
     return Done;
 }
 
