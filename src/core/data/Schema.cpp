@@ -425,7 +425,9 @@ QString indexName(bool unique, const QString& spec) {
     QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + spec;
     name.remove(u' ');
     name.replace(u'(', u'_').replace(u',', u'_').remove(u')');
-    return name;
+    // The server keeps the first 63 characters of a name; both engines get that name, so the
+    // upkeep finds a long index again on either.
+    return name.left(63);
 }
 
 QString indexStatement(bool unique, const QString& spec) {

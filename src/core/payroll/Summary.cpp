@@ -8,6 +8,8 @@
 #include "core/payroll/Period.h"
 #include "core/payroll/TotalsRow.h"
 
+#include <algorithm>
+
 namespace gz::payroll {
 
 namespace {
@@ -108,6 +110,17 @@ std::pair<Params, qint64> aggregate(Database& db, const DocumentKind& kind, cons
     return {sums, q.integer(4)};
 }
 
+// The window's aggregate: the sums and the count of each work date's lines, in date order, from the
+// same indexes the list is read by.
+QString dailyStatement(const DocumentKind& kind, const SummaryFilter& f) {
+    return QStringLiteral(
+               "SELECT etdate, sum(sl), sum(jge), %1, count(*) FROM %2 WHERE %3%4%5 GROUP BY etdate "
+               "ORDER BY etdate")
+        .arg(kind.summary.totalsOvertime ? QStringLiteral("sum(overtime), sum(overje)")
+                                         : QStringLiteral("NULL, NULL"),
+             kind.lineTable, kPeriod, kPostedLines, filterConditions(f));
+}
+
 // One page of the list: found through the period's index in list order, so reading a page skips
 // to it without sorting. :p6 the rows of a page, :p7 the rows before it.
 QString pageStatement(Database& db, const DocumentKind& kind, const SummaryFilter& f,
@@ -204,21 +217,48 @@ SummaryPages::SummaryPages(Database& db, const DocumentKind& kind, QStringList c
 SummaryPages::~SummaryPages() = default;
 
 SummaryTotals SummaryPages::refresh(const SummaryFilter& filter) {
-    const SummaryTotals t = refreshSummary(db_, kind_, filter);
+    requirePeriod(filter.from, filter.to);
+    std::vector<Day> days;
+    RunningSum sums[4];
+    qint64 count = 0;
+    {
+        Query q(db_, dailyStatement(kind_, filter), filterParams(filter));
+        while (q.next()) {
+            days.push_back({q.text(0), count});
+            count += q.integer(5);
+            for (int i = 0; i < 4; ++i)
+                sums[i].add(q, i + 1);
+        }
+    }
+    storeTotals(db_, kind_, filter, {sums[0].value(), sums[1].value(), sums[2].value(), sums[3].value()});
+    SummaryTotals t = readSummaryTotals(db_);
+    t.lines = count;
     // The pages shown so far stay until the first page of the new refresh is read.
     std::list<Page> first(1);
-    readPage(first.front(), filter, 0);
+    readPage(first.front(), filter, days, 0);
     pages_.swap(first);
     filter_ = filter;
-    rows_ = t.lines;
+    days_ = std::move(days);
+    rows_ = count;
     rowsRead_ = pages_.front().rows.rowCount();
     return t;
 }
 
-void SummaryPages::readPage(Page& p, const SummaryFilter& filter, qint64 number) {
+void SummaryPages::readPage(Page& p, const SummaryFilter& filter, const std::vector<Day>& days,
+                            qint64 number) {
     p.number = number;
-    p.rows.open(db_, pageStatement(db_, kind_, filter, columns_),
-                pageParams(filter, number * kPageRows, kPageRows));
+    const qint64 first = number * kPageRows;
+    // The page reads from the first line of the work date it starts on, so the lines it skips are
+    // at most that date's, wherever in the period it lies.
+    auto day = std::upper_bound(days.begin(), days.end(), first,
+                                [](qint64 row, const Day& d) { return row < d.start; });
+    Params params = pageParams(filter, first, kPageRows);
+    if (day != days.begin()) {
+        --day;
+        params[0] = day->date;
+        params.back() = QVariant(first - day->start);
+    }
+    p.rows.open(db_, pageStatement(db_, kind_, filter, columns_), params);
 }
 
 const Dataset& SummaryPages::firstPage() const {
@@ -249,7 +289,7 @@ const SummaryPages::Page& SummaryPages::page(qint64 number) {
         }
     Page& p = pages_.emplace_front();
     try {
-        readPage(p, filter_, number);
+        readPage(p, filter_, days_, number);
     } catch (...) {
         pages_.pop_front();
         throw;
@@ -262,6 +302,7 @@ std::vector<SummaryStatement> summaryStatements(Database& db, const DocumentKind
                                                 const SummaryFilter& f) {
     const QStringList shown = summaryShownColumns(kind);
     return {{aggregateStatement(db, kind, f), filterParams(f)},
+            {dailyStatement(kind, f), filterParams(f)},
             {listStatement(kind, f, shown, kPeriod), filterParams(f)},
             {pageStatement(db, kind, f, shown), pageParams(f, 1000, SummaryPages::kPageRows)}};
 }

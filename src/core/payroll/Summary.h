@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace gz {
 class Dataset;
@@ -94,8 +95,9 @@ private:
 };
 
 // A summary read a page at a time, for a grid over any period: the line count and the totals come
-// from SQL aggregates, a page of lines is read when it is first shown and kept in a small cache (the
-// least recently shown page makes room), so memory stays bounded however many lines the period holds.
+// from one SQL aggregate by work date (whose counts let a page start reading at its own date), a page of
+// lines is read when it is first shown and kept in a small cache (the least recently shown page makes room),
+// so memory stays bounded however many lines the period holds.
 class SummaryPages {
 public:
     static constexpr int kPageRows = 200;
@@ -118,21 +120,28 @@ public:
 
 private:
     struct Page;
+    // A work date of the period and how many of the listed lines come before its first one.
+    struct Day {
+        QString date;
+        qint64 start = 0;
+    };
     const Page& page(qint64 number);
-    void readPage(Page& p, const SummaryFilter& filter, qint64 number);
+    void readPage(Page& p, const SummaryFilter& filter, const std::vector<Day>& days, qint64 number);
 
     Database& db_;
     const DocumentKind& kind_;
     QStringList columns_;
     int capacity_;
     SummaryFilter filter_;
+    std::vector<Day> days_;
     qint64 rows_ = 0;
     qint64 rowsRead_ = 0;
     std::list<Page> pages_; // most recently used first
 };
 
-// The statements behind a summary with `filter`: the totals' aggregate, the streamed list, a page
-// of the window's list; with their parameters (to check how the engine finds the lines).
+// The statements behind a summary with `filter`: the totals' aggregate, the window's aggregate by
+// work date, the streamed list, a page of the window's list; with their parameters (to check how the engine
+// finds the lines).
 struct SummaryStatement {
     QString sql;
     Params params;
