@@ -63,8 +63,9 @@ private slots:
 
     void repairRecoversWhatCanBeReadAndKeepsTheDamagedFile() {
         WageHome h;
-        // Pages spread over the file: some hold rows of the lines table, some its indexes.
-        for (double where : {0.3, 0.4, 0.5, 0.6, 0.7})
+        // Pages spread over the file's first third: some hold rows of the lines table, some its
+        // indexes (which, many of them, fill most of the rest).
+        for (double where : {0.1, 0.15, 0.2, 0.25, 0.3})
             damageMiddlePage(h.dataFile(), where);
         const QByteArray damaged = bytesOf(h.dataFile());
         QVERIFY(!checkDataFile(h.dataFile()).isEmpty());
