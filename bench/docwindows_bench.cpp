@@ -46,8 +46,7 @@ struct Plant : gz::bench::WritableFactory {
     ScriptedPrompter prompter;
     QString postedDoc, productId;
     Plant() {
-        ctx =
-            std::make_unique<MasterContext>(MasterContext{*db, ProgramFolder(dir.path()), QDate(2025, 7, 1)});
+        ctx = std::make_unique<MasterContext>(MasterContext{*db, ProgramFolder(home), QDate(2025, 7, 1)});
         runValues().operatorNumber = QStringLiteral("813");
         setPrompter(&prompter);
         postedDoc =

@@ -3,7 +3,11 @@
 //   - 工资表 opened on a month (about 3,000 rows) to the first paint of its grid,
 //   - a change of view (显示全部职工工资 / 刷新) to the grid painted again,
 //   - 确定 of the edit window to the grid row and the totals painted again,
-//   - a summary window opened and refreshed on a month (about 85,000 lines) to its first paint.
+//   - a summary window opened and refreshed on a month (about 85,000 lines) to its first paint,
+//     and on the whole year; a jump to a random line of the year's summary to its paint.
+// GZ_BENCH_PLANT names a program folder to run on instead of a copy of the factory (the windows
+// write their remembered period and totals row into it), e.g. one made by `bench_generate DIR
+// 3000000`. The counter peak_MB is the process's peak memory so far.
 // With GZ_SCREENSHOT_DIR set, each window is also saved as a picture there once.
 
 #include "bench/common/FactoryGenerator.h"
@@ -27,7 +31,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace gz;
 using namespace gz::ui;
@@ -42,18 +48,22 @@ struct Plant {
     std::unique_ptr<Database> db;
     std::unique_ptr<MasterContext> ctx;
     Plant() {
-        gz::bench::copyFactoryTo(home.path());
-        db = Database::open(ProgramFolder(home.path()).dataFile());
-        ctx = std::make_unique<MasterContext>(
-            MasterContext{*db, ProgramFolder(home.path()), QDate(2025, 7, 10)});
+        QString folder = qEnvironmentVariable("GZ_BENCH_PLANT");
+        if (folder.isEmpty()) {
+            gz::bench::copyFactoryTo(home.path());
+            folder = home.path();
+        }
+        db = Database::open(ProgramFolder(folder).dataFile());
+        ctx = std::make_unique<MasterContext>(MasterContext{*db, ProgramFolder(folder), QDate(2025, 7, 10)});
         runValues().operatorNumber = QStringLiteral("813");
     }
-    // The month the windows open on.
-    void rememberJune() {
+    // The period the windows open on.
+    void remember(const char* from, const char* to) {
         db->exec(QStringLiteral("DELETE FROM dateconfig"));
-        db->exec(QStringLiteral(
-            "INSERT INTO dateconfig (ksdate, jsdate, bz) VALUES ('2025-06-01', '2025-06-30', 0)"));
+        db->exec(QStringLiteral("INSERT INTO dateconfig (ksdate, jsdate, bz) VALUES (:p1, :p2, 0)"),
+                 {QString::fromLatin1(from), QString::fromLatin1(to)});
     }
+    void rememberJune() { remember("2025-06-01", "2025-06-30"); }
 };
 
 Plant& plant() {
@@ -70,10 +80,18 @@ void shoot(QWidget* w, const char* name) {
     w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
 // Opens a window on the remembered June until its grid first paints, each iteration a new window.
-template <class Make> void firstPaint(benchmark::State& state, const char* shotName, Make make) {
+template <class Make>
+void firstPaint(benchmark::State& state, const char* shotName, Make make, const char* from = "2025-06-01",
+                const char* to = "2025-06-30") {
     Plant& p = plant();
-    p.rememberJune();
+    p.remember(from, to);
     int rows = 0;
     bool shot = false;
     for (auto _ : state) {
@@ -85,13 +103,14 @@ template <class Make> void firstPaint(benchmark::State& state, const char* shotN
         w->start();
         waitForPaint(watch, 0);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        rows = w->list().rowCount();
+        rows = w->grid()->model()->rowCount();
         if (!shot) shoot(w, shotName);
         shot = true;
         delete w;
         QApplication::processEvents();
     }
     state.counters["rows"] = rows;
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_PayrollWindowFirstPaint(benchmark::State& state) {
@@ -123,7 +142,7 @@ void BM_PayrollSwitchView(benchmark::State& state) {
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         toAll = !toAll;
     }
-    state.counters["rows"] = w->list().rowCount();
+    state.counters["rows"] = w->grid()->model()->rowCount();
     delete w;
 }
 BENCHMARK(BM_PayrollSwitchView)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -171,6 +190,43 @@ void BM_SummaryFirstPaint(benchmark::State& state) {
                [](Plant& p) { return new SummaryWindow(*p.ctx, documentKind(KindId::Piece)); });
 }
 BENCHMARK(BM_SummaryFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole year's summary: the count and the totals, then the first page.
+void BM_SummaryYearFirstPaint(benchmark::State& state) {
+    firstPaint(
+        state, "summary_year",
+        [](Plant& p) { return new SummaryWindow(*p.ctx, documentKind(KindId::Piece)); }, "2025-01-01",
+        "2025-12-31");
+}
+BENCHMARK(BM_SummaryYearFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A jump to a random line of the year's summary (the scroll bar dragged), to the grid painted.
+void BM_SummaryYearScrollToRandomRow(benchmark::State& state) {
+    Plant& p = plant();
+    p.remember("2025-01-01", "2025-12-31");
+    auto* w = new SummaryWindow(*p.ctx, documentKind(KindId::Piece));
+    w->show();
+    w->start();
+    QApplication::processEvents();
+    PaintWatch watch(w->grid()->viewport());
+    QAbstractItemModel* m = w->grid()->model();
+    quint32 seed = 20251;
+    for (auto _ : state) {
+        seed = seed * 1664525u + 1013904223u;
+        const int row = int(seed % quint32(std::max(1, m->rowCount())));
+        const int before = watch.paints;
+        QElapsedTimer t;
+        t.start();
+        w->grid()->scrollTo(m->index(row, 0), QAbstractItemView::PositionAtTop);
+        waitForPaint(watch, before);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = m->rowCount();
+    state.counters["pages_cached"] = w->pages().pagesCached();
+    state.counters["peak_MB"] = peakMegabytes();
+    delete w;
+}
+BENCHMARK(BM_SummaryYearScrollToRandomRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -181,11 +181,12 @@ GenerationStats generateFactory(const QString& home, const FactorySize& size) {
 }
 
 QString cachedFactory() {
-    const QString root = QDir::tempPath() + QStringLiteral("/gz-bench-factory-v3");
+    // v4: the line tables' indexes changed; a factory of an older build stays for its own build.
+    const QString root = QDir::tempPath() + QStringLiteral("/gz-bench-factory-v4");
     const QString data = root + QStringLiteral("/works/shdb.mdb");
     static bool upToDate = false; // once per process
     if (upToDate && QFile::exists(data)) return root;
-    QLockFile lock(QDir::tempPath() + QStringLiteral("/gz-bench-factory-v3.lock"));
+    QLockFile lock(root + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     lock.lock();
     if (QFile::exists(data)) {

@@ -19,12 +19,18 @@ constexpr int kLines = 200;
 
 struct WritableFactory {
     QTemporaryDir dir;
+    // The program folder: a copy of the factory in `dir`, or the folder GZ_BENCH_PLANT names (one
+    // made by `bench_generate DIR LINES`; the benchmarks write into it).
+    QString home;
     std::unique_ptr<Database> db;
     QString branchId, branchName;
     std::vector<std::pair<QString, QString>> employees; // of that workshop first, then others
-    WritableFactory() {
-        gz::bench::copyFactoryTo(dir.path());
-        db = Database::open(ProgramFolder(dir.path()).dataFile());
+    WritableFactory() : home(qEnvironmentVariable("GZ_BENCH_PLANT")) {
+        if (home.isEmpty()) {
+            gz::bench::copyFactoryTo(dir.path());
+            home = dir.path();
+        }
+        db = Database::open(ProgramFolder(home).dataFile());
         Query b(*db, QStringLiteral("SELECT id, name FROM branch ORDER BY intno LIMIT 1"));
         b.next();
         branchId = b.text(0);

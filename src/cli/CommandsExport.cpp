@@ -60,6 +60,13 @@ int exportBank(Context& ctx) {
     return Done;
 }
 
+// A table longer than a worksheet went on over further sheets.
+QString sheetsNote(int sheets) {
+    return QStringLiteral("行数超过一个工作表的上限 (%1 行), 已分 %2 个工作表写出")
+        .arg(report::kSheetRows)
+        .arg(sheets);
+}
+
 int cmdExport(Context& ctx) {
     const QString table = ctx.positional(0, QStringLiteral("TABLE"));
     if (table == QLatin1String("bank")) return exportBank(ctx);
@@ -94,15 +101,17 @@ int cmdExport(Context& ctx) {
         write(sink);
         return Done;
     }
+    int sheets = 1;
     if (format == QLatin1String("xlsx"))
-        writeXlsxFile(*out,
-                      isPayroll   ? QStringLiteral("工资表")
-                      : isSummary ? kind->summary.caption
-                                  : def->name,
-                      write);
+        sheets = writeXlsxFile(*out,
+                               isPayroll   ? QStringLiteral("工资表")
+                               : isSummary ? kind->summary.caption
+                                           : def->name,
+                               write);
     else
         writeCsvFile(*out, write);
     ctx.out << shown(QFileInfo(*out).absoluteFilePath()) << "\n";
+    if (sheets > 1) ctx.out << sheetsNote(sheets) << "\n";
     return Done;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace gz::report {
@@ -13,17 +14,23 @@ namespace gz::report {
 namespace {
 
 // Writes the tables into one worksheet, one below the other with an empty row between them, as
-// the CSV shows them. Dates become spreadsheet dates, numbers numbers.
+// the CSV shows them. Dates become spreadsheet dates, numbers numbers. Rows go to the file as they
+// come (the library's constant-memory mode); a table longer than a worksheet continues on the next
+// one, the last row of the full sheet saying where, the next sheet repeating the table's header.
 class XlsxSink : public payroll::TableSink {
 public:
-    XlsxSink(const QString& path, const QString& sheetName) : path_(path) {
-        book_ = workbook_new(QFile::encodeName(path).constData());
+    XlsxSink(const QString& path, const QString& sheetName, int sheetRows)
+        : path_(path), sheetName_(sheetName.left(31)), sheetRows_(std::max(3, sheetRows)) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_) throw fileError(QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path)));
-        sheet_ = workbook_add_worksheet(book_, sheetName.left(31).toUtf8().constData());
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
         date_ = workbook_add_format(book_);
         format_set_num_format(date_, "yyyy-mm-dd");
+        newSheet();
     }
     ~XlsxSink() override {
         if (book_) workbook_close(book_);
@@ -33,13 +40,13 @@ public:
 
     void begin(const QStringList& names, const std::vector<payroll::CellKind>& kinds) override {
         kinds_ = kinds;
-        for (int c = 0; c < names.size(); ++c)
-            check(worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(c),
-                                         names[c].toUtf8().constData(), bold_));
-        ++row_;
+        names_ = names;
+        room(false);
+        writeHeader();
     }
 
     void row(const std::vector<QVariant>& cells) override {
+        room(true);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const QVariant& v = cells[c];
             if (!v.isValid() || v.isNull()) continue;
@@ -65,7 +72,12 @@ public:
         ++row_;
     }
 
-    void gap() override { ++row_; }
+    void gap() override {
+        // A gap that would end a sheet is left out: the next sheet starts with the next table.
+        if (row_ + 1 < lxw_row_t(sheetRows_)) ++row_;
+    }
+
+    int sheets() const { return sheets_; }
 
     void finish() {
         const lxw_error e = workbook_close(book_);
@@ -76,8 +88,39 @@ public:
     }
 
 private:
+    QString nameOf(int sheet) const {
+        if (sheet == 1) return sheetName_;
+        const QString suffix = QStringLiteral(" (%1)").arg(sheet);
+        return sheetName_.left(31 - suffix.size()) + suffix;
+    }
+
+    void newSheet() {
+        ++sheets_;
+        sheet_ = workbook_add_worksheet(book_, nameOf(sheets_).toUtf8().constData());
+        if (!sheet_) throw fileError(QStringLiteral("写文件 %1 失败").arg(QDir::toNativeSeparators(path_)));
+        row_ = 0;
+    }
+
+    void writeHeader() {
+        for (int c = 0; c < names_.size(); ++c)
+            check(worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(c),
+                                         names_[c].toUtf8().constData(), bold_));
+        ++row_;
+    }
+
+    // Before a row: on the last row of a full sheet, the note where the table goes on, then the next
+    // sheet (with the table's header again when the row belongs to a table).
+    void room(bool inTable) {
+        if (row_ + 1 < lxw_row_t(sheetRows_)) return;
+        const QString note = QStringLiteral("本表超过一个工作表的行数上限 (%1 行)，续见工作表「%2」")
+                                 .arg(sheetRows_)
+                                 .arg(nameOf(sheets_ + 1));
+        check(worksheet_write_string(sheet_, row_, 0, note.toUtf8().constData(), bold_));
+        newSheet();
+        if (inTable) writeHeader();
+    }
+
     void check(lxw_error e) {
-        // A worksheet holds 1,048,576 rows; a larger table cannot be written whole.
         if (e != LXW_NO_ERROR)
             throw fileError(QStringLiteral("写文件 %1 失败 (第 %2 行): %3")
                                 .arg(QDir::toNativeSeparators(path_))
@@ -86,12 +129,16 @@ private:
     }
 
     QString path_;
+    QString sheetName_;
+    int sheetRows_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
     lxw_format* date_ = nullptr;
+    QStringList names_;
     std::vector<payroll::CellKind> kinds_;
     lxw_row_t row_ = 0;
+    int sheets_ = 0;
 };
 
 QString shown(const QString& path) {
@@ -130,12 +177,15 @@ void writeCsvFile(const QString& target, const TableWriter& write) {
     });
 }
 
-void writeXlsxFile(const QString& target, const QString& sheet, const TableWriter& write) {
+int writeXlsxFile(const QString& target, const QString& sheet, const TableWriter& write, int sheetRows) {
+    int sheets = 0;
     writeReplacing(target, [&](const QString& part) {
-        XlsxSink sink(part, sheet);
+        XlsxSink sink(part, sheet, sheetRows);
         write(sink);
+        sheets = sink.sheets();
         sink.finish();
     });
+    return sheets;
 }
 
 } // namespace gz::report

@@ -23,11 +23,13 @@ QByteArray unzipEntry(const QString& file, const QString& entry) {
 
 struct Cell {
     QString ref;
-    QString type; // "" or "n" number, "s" shared string, …
+    QString type; // "" or "n" number, "s" shared string, "inlineStr" string in the cell, …
+    bool isText() const { return type == QLatin1String("s") || type == QLatin1String("inlineStr"); }
     QString value;
 };
 
-// The cells of the first worksheet, shared strings resolved.
+// The cells of the first worksheet, shared strings resolved (a sheet written row by row keeps its
+// strings in the cells).
 QMap<QString, Cell> readSheet(const QString& file) {
     QStringList shared;
     {
@@ -58,6 +60,10 @@ QMap<QString, Cell> readSheet(const QString& file) {
         } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
             c.value = x.readElementText();
             if (c.type == QLatin1String("s")) c.value = shared.value(c.value.toInt());
+            cells.insert(c.ref, c);
+        } else if (x.isStartElement() && x.name() == QLatin1String("t") &&
+                   c.type == QLatin1String("inlineStr")) {
+            c.value = x.readElementText();
             cells.insert(c.ref, c);
         }
     }
@@ -145,7 +151,7 @@ void TestExportCli::payrollAsXlsx() {
     QVERIFY2(!cells.isEmpty(), "the worksheet could not be read (unzip)");
     QCOMPARE(cells.value(QStringLiteral("A1")).value, QStringLiteral("payoff"));
     QCOMPARE(cells.value(QStringLiteral("F2")).value, QStringLiteral("职工0001"));
-    QCOMPARE(cells.value(QStringLiteral("F2")).type, QStringLiteral("s"));
+    QVERIFY(cells.value(QStringLiteral("F2")).isText());
     // basegz (G) and yfgz (S) as numbers, not text.
     QCOMPARE(cells.value(QStringLiteral("G2")).value, QStringLiteral("1000"));
     QVERIFY(cells.value(QStringLiteral("G2")).type.isEmpty() ||

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <cmath>
 
 using namespace gz;
 using namespace gz::ui;
@@ -70,7 +71,7 @@ struct SummaryFixture : PayrollFixture {
     }
 };
 
-SummaryWindow* openSummary(SummaryFixture& f, SummaryKind kind) {
+SummaryWindow* openSummary(PayrollFixture& f, SummaryKind kind) {
     auto* w = new SummaryWindow(f.ctx, documentKind(kind));
     w->show();
     w->start();
@@ -80,7 +81,12 @@ SummaryWindow* openSummary(SummaryFixture& f, SummaryKind kind) {
 }
 
 QStringList dates(SummaryWindow* w) {
-    return test::columnTexts(w->list(), "etdate");
+    QStringList out;
+    for (qint64 r = 0; r < w->pages().rowCount(); ++r) {
+        const auto [page, row] = w->pages().locate(r);
+        out << page->text(row, page->columnIndex(QStringLiteral("etdate")));
+    }
+    return out;
 }
 
 } // namespace
@@ -311,6 +317,43 @@ private slots:
         QCOMPARE(bytes(working), bytes(f.home.folder().factoryReportDir() + QStringLiteral("/") + file));
     }
 
+    // A long period: the totals boxes show the sums of every listed line, from the aggregates, while
+    // the grid has read only the page it shows; scrolling to the end reads only the pages shown there.
+    void totalsAreTheSumOfAllRowsWhileOnlyAPageIsRead() {
+        PayrollFixture f;
+        const int count = 4 * payroll::SummaryPages::kPageRows + 9;
+        {
+            Transaction tx(f.db());
+            for (int i = 0; i < count; ++i)
+                f.addLine(QStringLiteral("jjgzdetail"), QStringLiteral("0001"),
+                          QStringLiteral("2025-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("0001"), QStringLiteral("毛绒熊"), 1, 0.01 * (i + 1), true, false,
+                          {});
+            tx.commit();
+        }
+        SummaryWindow* w = openSummary(f, SummaryKind::Piece);
+        QApplication::processEvents();
+        QCOMPARE(w->grid()->model()->rowCount(), count);
+        QCOMPARE(w->pages().rowsRead(), qint64(payroll::SummaryPages::kPageRows));
+        const QString expected = QString::number(double(count) * (count + 1) / 2 * 0.01, 'f', 2);
+        QCOMPARE(w->totalBox(QStringLiteral("合计加工额"))->text(), expected);
+        QCOMPARE(w->totalBox(QStringLiteral("合计加工量"))->text(), QString::number(count));
+        w->grid()->scrollToBottom();
+        QApplication::processEvents();
+        // The first page and the last screen's pages (the last one holds 9 lines), none between.
+        QCOMPARE(w->pages().rowsRead(), qint64(2 * payroll::SummaryPages::kPageRows + 9));
+        // Every row through the grid's model adds up to the boxes.
+        QAbstractItemModel* m = w->grid()->model();
+        int jge = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("加工额")) jge = c;
+        QVERIFY(jge >= 0);
+        double cents = 0;
+        for (int r = 0; r < count; ++r)
+            cents += std::round(m->data(m->index(r, jge)).toString().toDouble() * 100);
+        QCOMPARE(QString::number(cents / 100, 'f', 2), expected);
+    }
+
     // The grid holds its own columns only; export and design read the lines whole, so a template
     // may use any field of them.
     void exportAndDesignReadTheWholeLines() {
@@ -326,7 +369,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         SummaryWindow* w = openSummary(f, SummaryKind::Piece);
-        QCOMPARE(w->list().columnIndex(QStringLiteral("mainintno")), -1);
+        QCOMPARE(w->pages().firstPage().columnIndex(QStringLiteral("mainintno")), -1);
         w->menuAction(QStringLiteral("设计汇总表格式"))->trigger();
         QVERIFY(fields.contains(QStringLiteral("mainintno")));
         QVERIFY(fields.contains(QStringLiteral("product")));

@@ -12,6 +12,9 @@ public:
     QString entryOrder() const override { return QStringLiteral("rowid"); }
     // SQLite 3.15 knows no FETCH FIRST.
     QString firstRows(const QString& count) const override { return QStringLiteral(" LIMIT ") + count; }
+    QString rowsFrom(const QString& offset, const QString& count) const override {
+        return QStringLiteral(" LIMIT %1 OFFSET %2").arg(count, offset);
+    }
     QString firstAddedRow(const QString& table) const override {
         return QStringLiteral("(rowid = (SELECT min(rowid) FROM %1))").arg(table);
     }

@@ -20,6 +20,9 @@ public:
     // Goes at the end of a query and keeps its first `count` rows (a number or a parameter).
     virtual QString firstRows(const QString& count) const = 0;
     QString firstRows(int n) const { return firstRows(QString::number(n)); }
+    // Goes at the end of an ordered query and keeps `count` rows after skipping `offset` of them
+    // (numbers or parameters).
+    virtual QString rowsFrom(const QString& offset, const QString& count) const = 0;
     // A condition that holds for the first row added to `table` (its only row, in the one-row
     // tables such as company).
     virtual QString firstAddedRow(const QString& table) const = 0;

@@ -239,11 +239,22 @@ const char* const kIndexes[] = {
     "!jfgzdetail(intno)",
     "jsgzdetail(mainintno)",
     "!jsgzdetail(intno)",
-    // By work date, carrying what the summary totals read, so that a period's totals come from
-    // the index alone.
-    "jjgzdetail(etdate, pass, cancel, sl, jge, overtime, overje)",
-    "jfgzdetail(etdate, pass, cancel, sl, jge, overtime, overje)",
-    "jsgzdetail(etdate, pass, cancel, sl, jge, overtime, overje)",
+    // By work date in the summaries' list order, carrying what the summary totals read, so that a
+    // period's totals come from the index alone and a page of its list is found without sorting.
+    "jjgzdetail(etdate, mainintno, intno, pass, cancel, sl, jge, overtime, overje)",
+    "jfgzdetail(etdate, mainintno, intno, pass, cancel, sl, jge, overtime, overje)",
+    "jsgzdetail(etdate, mainintno, intno, pass, cancel, sl, jge, overtime, overje)",
+    // The summaries narrowed to one employee, workshop or product: that one's lines of the period,
+    // in list order.
+    "jjgzdetail(gh, etdate, mainintno, intno)",
+    "jjgzdetail(branchid, etdate, mainintno, intno)",
+    "jjgzdetail(prowork, etdate, mainintno, intno)",
+    "jfgzdetail(gh, etdate, mainintno, intno)",
+    "jfgzdetail(branchid, etdate, mainintno, intno)",
+    "jfgzdetail(prowork, etdate, mainintno, intno)",
+    "jsgzdetail(gh, etdate, mainintno, intno)",
+    "jsgzdetail(branchid, etdate, mainintno, intno)",
+    "jsgzdetail(prowork, etdate, mainintno, intno)",
     // One payroll row per employee and month, whichever program posts first.
     "!gzb(gh,nf,yf)",
     "gzb(etdate)",
@@ -425,7 +436,9 @@ QString indexName(bool unique, const QString& spec) {
     QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + spec;
     name.remove(u' ');
     name.replace(u'(', u'_').replace(u',', u'_').remove(u')');
-    return name;
+    // The server keeps the first 63 characters of a name; both engines get that name, so the
+    // upkeep finds a long index again on either.
+    return name.left(63);
 }
 
 QString indexStatement(bool unique, const QString& spec) {

@@ -56,6 +56,30 @@ QVariant datasetCell(const Dataset& ds, int r, int c) {
     }
 }
 
+// The current row of a query as the sinks take it: numbers of number columns as numbers, the rest
+// as text or bytes.
+void readCells(const Query& q, const std::vector<CellKind>& kinds, std::vector<QVariant>& cells) {
+    for (int c = 0; c < int(cells.size()); ++c) {
+        switch (q.valueType(c)) {
+        case ValueType::Null:
+            cells[c] = QVariant();
+            break;
+        case ValueType::Integer:
+            cells[c] = kinds[c] == CellKind::Number ? QVariant(q.integer(c)) : QVariant(q.text(c));
+            break;
+        case ValueType::Real:
+            cells[c] = kinds[c] == CellKind::Number ? QVariant(q.real(c)) : QVariant(q.text(c));
+            break;
+        case ValueType::Blob:
+            cells[c] = q.blob(c);
+            break;
+        case ValueType::Text:
+            cells[c] = q.text(c);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString cellText(const QVariant& v) {
@@ -157,25 +181,7 @@ void writeTable(Database& db, const QString& table, TableSink& sink) {
     sink.begin(names, kinds);
     std::vector<QVariant> cells(names.size());
     while (q.next()) {
-        for (int c = 0; c < q.columnCount(); ++c) {
-            switch (q.valueType(c)) {
-            case ValueType::Null:
-                cells[c] = QVariant();
-                break;
-            case ValueType::Integer:
-                cells[c] = kinds[c] == CellKind::Number ? QVariant(q.integer(c)) : QVariant(q.text(c));
-                break;
-            case ValueType::Real:
-                cells[c] = kinds[c] == CellKind::Number ? QVariant(q.real(c)) : QVariant(q.text(c));
-                break;
-            case ValueType::Blob:
-                cells[c] = q.blob(c);
-                break;
-            case ValueType::Text:
-                cells[c] = q.text(c);
-                break;
-            }
-        }
+        readCells(q, kinds, cells);
         sink.row(cells);
     }
 }
@@ -205,12 +211,22 @@ void writePayroll(Database& db, const Filter& filter, TableSink& sink) {
 }
 
 void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter, TableSink& sink) {
-    Dataset list;
-    const SummaryTotals t = refreshSummary(db, kind, filter, &list);
+    // Written as read: a year of lines passes through in constant memory.
     QStringList cols;
     for (const GridColumn& g : kind.summary.columns)
         cols << g.field;
-    writeDataset(list, cols, sink);
+    SummaryStream lines(db, kind, filter, cols);
+    const TableDef* def = findTable(kind.lineTable);
+    std::vector<CellKind> columnKinds;
+    for (const QString& c : cols)
+        columnKinds.push_back(kindOf(def->column(c)->type));
+    sink.begin(cols, columnKinds);
+    std::vector<QVariant> line(cols.size());
+    while (lines.next()) {
+        readCells(lines.line(), columnKinds, line);
+        sink.row(line);
+    }
+    const SummaryTotals t = lines.finish();
     sink.gap();
     const CellKind n = CellKind::Number;
     QStringList names{QStringLiteral("hjsl"), QStringLiteral("amount")};

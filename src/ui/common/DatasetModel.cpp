@@ -15,6 +15,17 @@ DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 void DatasetModel::setDataset(const Dataset* ds) {
     beginResetModel();
     ds_ = ds;
+    pageOf_ = nullptr;
+    pagedRows_ = 0;
+    resolve();
+    endResetModel();
+}
+
+void DatasetModel::setPages(const Dataset* shape, int rows, PageOf page) {
+    beginResetModel();
+    ds_ = shape;
+    pageOf_ = std::move(page);
+    pagedRows_ = rows;
     resolve();
     endResetModel();
 }
@@ -81,7 +92,7 @@ void DatasetModel::applyTo(QTableView* view) const {
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !ds_ || !ds_->isOpen()) return 0;
-    return ds_->rowCount();
+    return pageOf_ ? pagedRows_ : ds_->rowCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
@@ -91,21 +102,26 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !ds_) return {};
     const int col = datasetColumn(index.column());
-    if (col < 0 || index.row() >= ds_->rowCount()) return {};
+    if (col < 0 || index.row() >= rowCount()) return {};
+    // The row's page, or the whole dataset.
+    const auto [ds, row] = pageOf_ && (role == Qt::DisplayRole || role == Qt::CheckStateRole)
+                               ? pageOf_(index.row())
+                               : std::pair<const Dataset*, int>(ds_, index.row());
+    if (!ds || row < 0) return {};
     const bool check = shown_[index.column()].check;
     switch (role) {
     case Qt::CheckStateRole:
         if (!check) return {};
-        return ds_->real(index.row(), col) != 0 ? Qt::Checked : Qt::Unchecked;
+        return ds->real(row, col) != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: {
         if (check) return {};
         const QString& picture = shown_[index.column()].format;
         const Dataset::Type t = ds_->columnType(col);
         if (!picture.isEmpty() && (t == Dataset::Type::Real || t == Dataset::Type::Integer)) {
-            if (ds_->isNull(index.row(), col)) return QString();
-            return formatNumber(ds_->real(index.row(), col), picture);
+            if (ds->isNull(row, col)) return QString();
+            return formatNumber(ds->real(row, col), picture);
         }
-        return ds_->displayText(index.row(), col);
+        return ds->displayText(row, col);
     }
     case Qt::TextAlignmentRole: {
         if (check) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

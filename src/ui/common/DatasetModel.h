@@ -10,6 +10,7 @@
 #include <QColor>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTableView;
@@ -29,6 +30,11 @@ public:
     // The dataset is not owned; it must outlive the model or be detached with setDataset(nullptr).
     void setDataset(const Dataset* ds);
     const Dataset* dataset() const { return ds_; }
+    // A list read in pages: `rows` rows, each found by `page` as the page dataset holding it and its
+    // row there (valid until the next call); `shape` is a page that gives the columns and stays
+    // open while the pages are shown. setDataset() leaves the paged mode.
+    using PageOf = std::function<std::pair<const Dataset*, int>(int row)>;
+    void setPages(const Dataset* shape, int rows, PageOf page);
     // Columns shown, in order; empty shows every dataset column.
     void setColumns(std::vector<GridColumn> columns);
     void setColour(Colour c) { colour_ = std::move(c); }
@@ -51,6 +57,8 @@ private:
     void resolve();
 
     const Dataset* ds_ = nullptr;
+    PageOf pageOf_;
+    int pagedRows_ = 0;
     std::vector<GridColumn> columns_;
     std::vector<GridColumn> shown_;
     std::vector<int> index_; // dataset column of each shown column, -1 when missing

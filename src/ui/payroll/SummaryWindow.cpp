@@ -1,6 +1,7 @@
 #include "ui/payroll/SummaryWindow.h"
 
 #include "core/data/Dataset.h"
+#include "core/data/Errors.h"
 #include "core/payroll/FilterBoxes.h"
 #include "ui/common/DatasetModel.h"
 #include "ui/common/ErrorReporting.h"
@@ -26,7 +27,7 @@ std::vector<GridColumn> gridColumnsOf(const DocumentKind& kind) {
 
 SummaryWindow::SummaryWindow(const MasterContext& ctx, const DocumentKind& kind, QWidget* parent)
     : SheetWindow(ctx, kind.summary.caption, kind.summary.pickerMode, true, parent), kind_(kind),
-      list_(std::make_shared<Dataset>()) {
+      pages_(ctx.db, kind, payroll::summaryShownColumns(kind)) {
     QPushButton* refreshButton = addButton(QStringLiteral("刷新"), [this] { refresh(); });
     addButton(QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("返回"), [this] { close(); });
@@ -34,7 +35,6 @@ SummaryWindow::SummaryWindow(const MasterContext& ctx, const DocumentKind& kind,
 
     model_ = new DatasetModel(this);
     model_->setColumns(gridColumnsOf(kind_));
-    model_->setDataset(list_.get());
     setGrid(model_, kind_.summary.caption);
 
     addMenuAction(QStringLiteral("设计汇总表格式"),
@@ -76,22 +76,31 @@ payroll::SummaryFilter SummaryWindow::filterFromBoxes() const {
 }
 
 void SummaryWindow::refresh() {
-    // The grid's columns only; a print or a design reads the lines whole.
-    const payroll::SummaryFilter f = filterFromBoxes();
-    const payroll::SummaryTotals t =
-        payroll::refreshSummary(ctx_.db, kind_, f, list_.get(), payroll::summaryShownColumns(kind_));
+    showPages(filterFromBoxes());
+}
+
+void SummaryWindow::showPages(const payroll::SummaryFilter& f) {
+    // The count and the totals from the aggregates, then only the pages the grid shows.
+    const payroll::SummaryTotals t = pages_.refresh(f);
     lastRefresh_ = f;
-    model_->reload();
+    model_->setPages(&pages_.firstPage(), int(pages_.rowCount()),
+                     [this](int row) -> std::pair<const Dataset*, int> {
+                         // A page that cannot be read shows empty rather than ending the program
+                         // inside a paint.
+                         try {
+                             return pages_.locate(row);
+                         } catch (const Error&) {
+                             return {nullptr, -1};
+                         }
+                     });
     showTotals(t);
 }
 
 void SummaryWindow::print() {
+    // The print reads the lines whole on a list of its own; the grid shows the same refresh.
     const payroll::SummaryFilter f = filterFromBoxes();
-    printSummary(this, ctx_.db, ctx_.folder, kind_, f, list_, [this, f](const payroll::SummaryTotals& t) {
-        lastRefresh_ = f;
-        model_->reload();
-        showTotals(t);
-    });
+    printSummary(this, ctx_.db, ctx_.folder, kind_, f, nullptr,
+                 [this, f](const payroll::SummaryTotals&) { showPages(f); });
 }
 
 void SummaryWindow::showTotals(const payroll::SummaryTotals& t) {

@@ -7,12 +7,6 @@
 #include "core/wages/DocumentKind.h"
 #include "ui/payroll/SheetWindow.h"
 
-#include <memory>
-
-namespace gz {
-class Dataset;
-}
-
 namespace gz::ui {
 
 class DatasetModel;
@@ -31,16 +25,18 @@ public:
     void print();
 
     const DocumentKind& kind() const { return kind_; }
-    const Dataset& list() const { return *list_; }
+    // The grid's lines, read a page at a time.
+    payroll::SummaryPages& pages() { return pages_; }
     payroll::SummaryTotals totals() const { return totals_; }
     DatasetModel* model() const { return model_; }
 
 private:
     payroll::SummaryFilter filterFromBoxes() const;
     void showTotals(const payroll::SummaryTotals& t);
+    void showPages(const payroll::SummaryFilter& f);
 
     const DocumentKind& kind_;
-    std::shared_ptr<Dataset> list_;
+    payroll::SummaryPages pages_;
     payroll::SummaryTotals totals_;
     payroll::SummaryFilter lastRefresh_;
     DatasetModel* model_ = nullptr;

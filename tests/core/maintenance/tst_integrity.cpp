@@ -63,10 +63,10 @@ private slots:
 
     void repairRecoversWhatCanBeReadAndKeepsTheDamagedFile() {
         WageHome h;
-        // Pages spread over the file: some hold rows of the lines table, some its indexes. Nine, so
-        // that rows are hit whatever the tables of a fresh file before them (five hit only index
-        // pages once two small tables were added).
-        for (double where : {0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7})
+        // Pages spread over the file's first third: some hold rows of the lines table, some its
+        // indexes (which, many of them, fill most of the rest). Checked again whenever tables or
+        // indexes are added before the lines' rows.
+        for (double where : {0.1, 0.15, 0.2, 0.25, 0.3})
             damageMiddlePage(h.dataFile(), where);
         const QByteArray damaged = bytesOf(h.dataFile());
         QVERIFY(!checkDataFile(h.dataFile()).isEmpty());

@@ -5,10 +5,12 @@
 #include "common/TempHome.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
+#include "core/data/Formats.h"
 #include "core/payroll/Period.h"
 #include "core/payroll/Summary.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace gz;
 using namespace gz::payroll;
@@ -74,6 +76,12 @@ private slots:
     void totalsRoundedAlike();
     void narrowedList_data();
     void narrowedList();
+    void statementsSearchAnIndex_data();
+    void statementsSearchAnIndex();
+    void pagesTotalAllLinesWhileReadingOnlyShownPages();
+    void pagesFollowTheListOrderAndFilters_data();
+    void pagesFollowTheListOrderAndFilters();
+    void streamListsAndTotalsTheSameLines();
 };
 
 void TestSummary::linesOfOneDateInDocumentAndLineOrder() {
@@ -355,6 +363,198 @@ void TestSummary::narrowedList() {
     QVERIFY_THROWS_EXCEPTION(Error,
                              refreshSummary(db, k, march(), &narrow, {QStringLiteral("gh; DROP TABLE gzb")}));
     QVERIFY_THROWS_EXCEPTION(Error, refreshSummary(db, k, march(), &narrow, {QStringLiteral("nosuch")}));
+}
+
+namespace {
+
+// How the engine plans a statement: SQLite's query plan details, or the server's EXPLAIN text with
+// sequential scans and sorts ruled out wherever an index can serve (a tiny test table would be
+// scanned whole otherwise, whatever indexes it has).
+QStringList plan(Database& db, const SummaryStatement& st) {
+    QStringList lines;
+    if (test::onServer()) {
+        db.execScript(QStringLiteral("SET enable_seqscan = off; SET enable_sort = off;"));
+        Query q(db, QStringLiteral("EXPLAIN ") + st.sql, st.params);
+        while (q.next())
+            lines << q.text(0);
+        db.execScript(QStringLiteral("RESET enable_seqscan; RESET enable_sort;"));
+    } else {
+        Query q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql, st.params);
+        const int detail = q.columnIndex(QStringLiteral("detail"));
+        while (q.next())
+            lines << q.text(detail);
+    }
+    return lines;
+}
+
+// Lines of March over three employees, two workshops and two products, a few per day.
+void manyLines(Database& db, const QString& table, int count) {
+    Transaction tx(db);
+    for (int i = 0; i < count; ++i)
+        test::addLine(
+            db, table, QStringLiteral("000%1").arg(1 + i % 3), dateToStored(QDate(2025, 3, 1 + i % 31)),
+            QStringLiteral("0%1").arg(1 + i % 2), i % 5 ? QStringLiteral("纽扣") : QStringLiteral("拉链"),
+            1 + i % 7, 0.01 * (i + 1), true, false,
+            {{QStringLiteral("mainintno"), QStringLiteral("25030%1").arg(i / 10, 5, 10, QLatin1Char('0'))},
+             {QStringLiteral("intno"), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0'))}});
+    tx.commit();
+}
+
+} // namespace
+
+void TestSummary::statementsSearchAnIndex_data() {
+    QTest::addColumn<const DocumentKind*>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("gh");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("index"); // the index the narrowed lines are found by
+    for (KindId k : {KindId::Piece, KindId::Points, KindId::Time}) {
+        const DocumentKind* kind = &documentKind(k);
+        const QString t = kind->lineTable;
+        QTest::addRow("%s all", qPrintable(t)) << kind << ""
+                                               << "0000"
+                                               << ""
+                                               << "etdate";
+        QTest::addRow("%s employee", qPrintable(t)) << kind << ""
+                                                    << "0002"
+                                                    << ""
+                                                    << "gh";
+        QTest::addRow("%s workshop", qPrintable(t)) << kind << "01"
+                                                    << ""
+                                                    << ""
+                                                    << "branchid";
+        QTest::addRow("%s product", qPrintable(t)) << kind << ""
+                                                   << ""
+                                                   << "纽扣"
+                                                   << "prowork";
+    }
+}
+
+void TestSummary::statementsSearchAnIndex() {
+    // Each statement of a summary finds the period's lines through an index: never a scan of the
+    // whole line table, never a sort of the period's lines; a narrowed summary by the filter's own
+    // index (on the embedded engine), so an employee's year costs that employee's lines, not the
+    // plant's.
+    QFETCH(const DocumentKind*, kind);
+    QFETCH(QString, branch);
+    QFETCH(QString, gh);
+    QFETCH(QString, product);
+    QFETCH(QString, index);
+    test::TempHome home;
+    Database& db = home.db();
+    manyLines(db, kind->lineTable, 40);
+    SummaryFilter f = march();
+    f.branchId = branch;
+    f.employee = gh;
+    f.product = product;
+    const QString table = kind->lineTable;
+    const QString wanted = QStringLiteral("ix_%1_%2_").arg(table, index);
+    for (const SummaryStatement& st : summaryStatements(db, *kind, f)) {
+        const QStringList p = plan(db, st);
+        const QString shown = st.sql + QStringLiteral("\n") + p.join(u'\n');
+        // The server's planner weighs the tiny table's figures: any of the line table's indexes.
+        QVERIFY2(p.join(u'\n').contains(test::onServer() ? QStringLiteral("ix_%1_").arg(table) : wanted),
+                 qPrintable(shown));
+        for (const QString& step : p) {
+            if (test::onServer()) {
+                QVERIFY2(!step.contains(QStringLiteral("Seq Scan")), qPrintable(shown));
+                QVERIFY2(!step.trimmed().startsWith(QStringLiteral("Sort")) &&
+                             !step.contains(QStringLiteral("-> Sort")),
+                         qPrintable(shown));
+            } else {
+                QVERIFY2(!step.contains(QStringLiteral("TEMP B-TREE")), qPrintable(shown));
+                if (step.contains(table))
+                    QVERIFY2(step.startsWith(QStringLiteral("SEARCH")), qPrintable(shown));
+            }
+        }
+    }
+}
+
+void TestSummary::pagesTotalAllLinesWhileReadingOnlyShownPages() {
+    // The totals and the count come from the aggregates over every line of the period while only
+    // the first page of the list is read; the rows then read page by page add up to the same totals.
+    test::TempHome home;
+    Database& db = home.db();
+    const int count = 5 * SummaryPages::kPageRows + 37;
+    manyLines(db, QStringLiteral("jjgzdetail"), count);
+    SummaryPages pages(db, documentKind(KindId::Piece), summaryShownColumns(documentKind(KindId::Piece)), 3);
+    const SummaryTotals t = pages.refresh(march());
+    QCOMPARE(pages.rowCount(), qint64(count));
+    QCOMPARE(pages.rowsRead(), qint64(SummaryPages::kPageRows));
+    QCOMPARE(readSummaryTotals(db).amount, t.amount);
+    double quantity = 0;
+    double amount = 0;
+    for (qint64 r = 0; r < pages.rowCount(); ++r) {
+        const auto [page, row] = pages.locate(r);
+        quantity += page->real(row, page->columnIndex(QStringLiteral("sl")));
+        amount += page->real(row, page->columnIndex(QStringLiteral("jge")));
+        QVERIFY(pages.pagesCached() <= 3);
+    }
+    QCOMPARE(pages.rowsRead(), qint64(count));
+    QCOMPARE(t.quantity, quantity);
+    QCOMPARE(t.amount, std::round(amount * 100) / 100);
+    QCOMPARE(t.amount, double(count) * (count + 1) / 2 * 0.01);
+    // A page shown again is not read again while it is cached.
+    pages.locate(count - 1);
+    QCOMPARE(pages.rowsRead(), qint64(count));
+}
+
+void TestSummary::pagesFollowTheListOrderAndFilters_data() {
+    QTest::addColumn<QString>("gh");
+    QTest::addColumn<QString>("branch");
+    QTest::newRow("all") << "0000"
+                         << "";
+    QTest::newRow("employee") << "0002"
+                              << "";
+    QTest::newRow("workshop") << ""
+                              << "02";
+}
+
+void TestSummary::pagesFollowTheListOrderAndFilters() {
+    // Row for row what the whole list shows, across page boundaries, whatever the filter.
+    QFETCH(QString, gh);
+    QFETCH(QString, branch);
+    test::TempHome home;
+    Database& db = home.db();
+    manyLines(db, QStringLiteral("jjgzdetail"), 3 * SummaryPages::kPageRows + 11);
+    const DocumentKind& kind = documentKind(KindId::Piece);
+    SummaryFilter f = march();
+    f.employee = gh;
+    f.branchId = branch;
+    Dataset whole;
+    const SummaryTotals all = refreshSummary(db, kind, f, &whole, summaryShownColumns(kind));
+    SummaryPages pages(db, kind, summaryShownColumns(kind));
+    const SummaryTotals paged = pages.refresh(f);
+    QCOMPARE(pages.rowCount(), qint64(whole.rowCount()));
+    QCOMPARE(paged.amount, all.amount);
+    QCOMPARE(paged.lines, all.lines);
+    // Each line has an amount of its own.
+    const int jge = whole.columnIndex(QStringLiteral("jge"));
+    for (int r = whole.rowCount() - 1; r >= 0; --r) {
+        const auto [page, row] = pages.locate(r);
+        QCOMPARE(page->text(row, page->columnIndex(QStringLiteral("jge"))), whole.text(r, jge));
+    }
+}
+
+void TestSummary::streamListsAndTotalsTheSameLines() {
+    // Streamed: the same lines in the same order as the whole list, the totals row written from them.
+    test::TempHome home;
+    Database& db = home.db();
+    pieceFixture(db);
+    const DocumentKind& kind = documentKind(KindId::Piece);
+    Dataset whole;
+    const SummaryTotals all = refreshSummary(db, kind, march(), &whole);
+    db.exec(QStringLiteral("DELETE FROM totallist"));
+    SummaryStream stream(db, kind, march(), {QStringLiteral("etdate"), QStringLiteral("gh")});
+    QStringList dates;
+    while (stream.next())
+        dates << stream.line().text(0);
+    const SummaryTotals t = stream.finish();
+    QCOMPARE(dates, column(whole, "etdate"));
+    QCOMPARE(t.lines, qint64(3));
+    QCOMPARE(t.amount, all.amount);
+    QCOMPARE(t.quantity, all.quantity);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT amount FROM totallist")).toDouble(), 25.0);
 }
 
 QTEST_GUILESS_MAIN(TestSummary)
