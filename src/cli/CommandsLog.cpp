@@ -19,7 +19,7 @@ int cmdLog(Context& ctx) {
     }
     ctx.requireAdministrator();
     payroll::CsvSink sink(ctx.out);
-    oplog::writeTable(ctx.db(), f, sink);
+    payroll::writeOperationLog(ctx.db(), f, sink);
     return Done;
 }
 

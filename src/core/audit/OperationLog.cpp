@@ -1,7 +1,6 @@
 #include "core/audit/OperationLog.h"
 
 #include "core/data/Database.h"
-#include "core/payroll/TableOutput.h"
 
 #include <QSysInfo>
 
@@ -113,25 +112,6 @@ std::vector<Entry> page(Database& db, const Filter& filter, qint64 olderThan, in
         out.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6),
                        q.text(7), q.text(8)});
     return out;
-}
-
-void writeTable(Database& db, const Filter& filter, payroll::TableSink& sink) {
-    using payroll::CellKind;
-    sink.begin({QStringLiteral("time"), QStringLiteral("operator"), QStringLiteral("machine"),
-                QStringLiteral("kind"), QStringLiteral("what"), QStringLiteral("before"),
-                QStringLiteral("after")},
-               std::vector<CellKind>(7, CellKind::Text));
-    qint64 last = 0;
-    for (;;) {
-        const std::vector<Entry> rows = page(db, filter, last, 5000);
-        for (const Entry& e : rows) {
-            const QString op =
-                e.operatorName.isEmpty() ? e.operatorNumber : e.operatorNumber + u' ' + e.operatorName;
-            sink.row({e.time, op, e.machine, e.kind, e.what, e.before, e.after});
-        }
-        if (rows.size() < 5000) break;
-        last = rows.back().id;
-    }
 }
 
 QStringList operatorChoices(Database& db) {

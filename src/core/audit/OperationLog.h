@@ -14,10 +14,6 @@ namespace gz {
 
 class Database;
 
-namespace payroll {
-class TableSink;
-}
-
 namespace oplog {
 
 // The kinds of entries, as the log shows them and `gzgl log --kind` takes them.
@@ -142,10 +138,6 @@ struct Filter {
 // at most `count`. The next page starts below the last id of this one. Reads only what it shows,
 // so a log of millions of entries opens as fast as a short one.
 std::vector<Entry> page(Database& db, const Filter& filter, qint64 olderThan, int count);
-
-// Every entry the filter keeps, newest first, as a table (time, operator, machine, kind, what,
-// before, after) read page by page.
-void writeTable(Database& db, const Filter& filter, payroll::TableSink& sink);
 
 // The operators the window's filter offers: "number name" of every operator, by number.
 QStringList operatorChoices(Database& db);

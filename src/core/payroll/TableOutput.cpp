@@ -1,5 +1,6 @@
 #include "core/payroll/TableOutput.h"
 
+#include "core/audit/OperationLog.h"
 #include "core/data/Database.h"
 #include "core/data/Dataset.h"
 #include "core/data/Errors.h"
@@ -243,6 +244,24 @@ void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& f
     cells.push_back(t.workshop);
     sink.begin(names, kinds);
     sink.row(cells);
+}
+
+void writeOperationLog(Database& db, const oplog::Filter& filter, TableSink& sink) {
+    sink.begin({QStringLiteral("time"), QStringLiteral("operator"), QStringLiteral("machine"),
+                QStringLiteral("kind"), QStringLiteral("what"), QStringLiteral("before"),
+                QStringLiteral("after")},
+               std::vector<CellKind>(7, CellKind::Text));
+    qint64 last = 0;
+    for (;;) {
+        const std::vector<oplog::Entry> rows = oplog::page(db, filter, last, 5000);
+        for (const oplog::Entry& e : rows) {
+            const QString op =
+                e.operatorName.isEmpty() ? e.operatorNumber : e.operatorNumber + u' ' + e.operatorName;
+            sink.row({e.time, op, e.machine, e.kind, e.what, e.before, e.after});
+        }
+        if (rows.size() < 5000) break;
+        last = rows.back().id;
+    }
 }
 
 } // namespace gz::payroll

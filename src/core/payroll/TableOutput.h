@@ -14,6 +14,9 @@
 namespace gz {
 class Database;
 class Dataset;
+namespace oplog {
+struct Filter;
+}
 } // namespace gz
 
 namespace gz::payroll {
@@ -64,5 +67,9 @@ void writeTable(Database& db, const QString& table, TableSink& sink);
 void writePayroll(Database& db, const Filter& filter, TableSink& sink);
 // The summary refresh: the lines, a gap, the totals row.
 void writeSummary(Database& db, const DocumentKind& kind, const SummaryFilter& filter, TableSink& sink);
+
+// The operation log: every entry the filter keeps, newest first (time, operator, machine, kind,
+// what, before, after), read page by page.
+void writeOperationLog(Database& db, const oplog::Filter& filter, TableSink& sink);
 
 } // namespace gz::payroll

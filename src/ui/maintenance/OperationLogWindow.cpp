@@ -207,7 +207,7 @@ void OperationLogWindow::exportToFile() {
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
     const oplog::Filter f = filterOfBoxes();
     report::writeXlsxFile(path, QStringLiteral("操作日志"),
-                          [&](payroll::TableSink& sink) { oplog::writeTable(db_, f, sink); });
+                          [&](payroll::TableSink& sink) { payroll::writeOperationLog(db_, f, sink); });
     prompter().message(this, QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
