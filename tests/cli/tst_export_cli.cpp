@@ -241,7 +241,7 @@ void TestExportCli::bankFileRefusedThenBalanced() {
     QCOMPARE(cells.value(QStringLiteral("G5")).value, totals.value(6));
     QVERIFY(cells.value(QStringLiteral("G5")).type.isEmpty()); // a number
     QCOMPARE(cells.value(QStringLiteral("F2")).value, QStringLiteral("622202000000000001"));
-    QCOMPARE(cells.value(QStringLiteral("F2")).type, QStringLiteral("s")); // the account stays text
+    QVERIFY(cells.value(QStringLiteral("F2")).isText()); // the account stays text
 }
 
 void TestExportCli::detailSlipsPrinted() {
