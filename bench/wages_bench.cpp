@@ -2,6 +2,7 @@
 // their payroll rows): posting a 200-line document, and importing 3,000 employees from CSV.
 
 #include "bench/common/FactoryGenerator.h"
+#include "bench/common/PostingLoop.h"
 #include "bench/common/WritableFactory.h"
 #include "core/data/DataFile.h"
 #include "core/data/Database.h"
@@ -10,7 +11,6 @@
 #include "core/data/ProgramFolder.h"
 #include "core/io/TableFile.h"
 #include "core/master/MasterImport.h"
-#include "core/wages/DocumentSession.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,14 +25,7 @@ namespace {
 
 void BM_PostPieceRateDocument200(benchmark::State& state) {
     WritableFactory f;
-    const DocumentKind& k = documentKind(KindId::Piece);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString no = f.makeDocument();
-        DocumentSession s = DocumentSession::open(*f.db, k, no, QDate(2025, 7, 1));
-        state.ResumeTiming();
-        if (!s.post()) state.SkipWithError("posting refused");
-    }
+    gz::bench::postFreshDocuments(state, f);
 }
 BENCHMARK(BM_PostPieceRateDocument200)->Unit(benchmark::kMillisecond);
 
